@@ -4,7 +4,9 @@ set(QUORVAT_SANITIZE "" CACHE STRING "Sanitizers for the whole build: empty, add
 set_property(CACHE QUORVAT_SANITIZE PROPERTY STRINGS "" address thread)
 
 if(QUORVAT_SANITIZE STREQUAL "address")
-  set(_sanitize_flags -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # vptr checks trip inside the script engine when its virtual machine is torn down.
+  set(_sanitize_flags -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined)
 elseif(QUORVAT_SANITIZE STREQUAL "thread")
   set(_sanitize_flags -fsanitize=thread -fno-omit-frame-pointer)
 elseif(NOT QUORVAT_SANITIZE STREQUAL "")

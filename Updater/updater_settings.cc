@@ -1,0 +1,33 @@
+#include "include/updater_settings.h"
+
+#include <cstdlib>
+#include <string>
+
+#ifndef QUORVAT_QOE_HOST
+#error "QUORVAT_QOE_HOST names the quality-event collector's host"
+#endif
+
+namespace {
+
+std::string FromEnvironment(const char* name, const std::string& fallback) {
+  const char* value = getenv(name);
+  return value && *value ? std::string(value) : fallback;
+}
+
+UpdaterSettings Load() {
+  UpdaterSettings settings;
+  settings.qoe_url =
+      FromEnvironment("QUORVAT_UPDATER_QOE_URL",
+                      std::string("https://") + QUORVAT_QOE_HOST + "/topics/qoe_app_info");
+  settings.tls.ca_file = FromEnvironment("QUORVAT_UPDATER_CA_FILE", "");
+  settings.tls.allow_http = FromEnvironment("QUORVAT_UPDATER_ALLOW_HTTP", "") == "1";
+  settings.open_command = FromEnvironment("QUORVAT_UPDATER_OPEN_COMMAND", "xdg-open");
+  return settings;
+}
+
+}  // namespace
+
+const UpdaterSettings& GetUpdaterSettings() {
+  static const UpdaterSettings settings = Load();
+  return settings;
+}

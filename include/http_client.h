@@ -1,0 +1,40 @@
+#ifndef INCLUDE_HTTP_CLIENT_H_
+#define INCLUDE_HTTP_CLIENT_H_
+
+#include <curl/curl.h>
+
+#include <string>
+
+struct TlsSettings {
+  // Certificates to trust instead of the system's; empty: the system's.
+  std::string ca_file;
+  // Plain http besides https; only tests turn it on.
+  bool allow_http = false;
+};
+
+// Short synchronous requests: 3 seconds to connect, 3 seconds in all, TLS
+// peer and host verified, redirects not followed. Each call returns
+// libcurl's result code (2 when no transfer could be made); `status` is the
+// HTTP status, 0 when no answer came, and the body is appended to the text.
+class HttpClient {
+ public:
+  explicit HttpClient(TlsSettings tls);
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // One "Name: value" line sent with every later request.
+  void add_header(const std::string& header);
+
+  int Get(const std::string& url, int& status, std::string& body);
+  int Post(const std::string& url, const std::string& body, int& status, std::string& answer);
+
+ private:
+  int Perform(const std::string& url, const std::string* post, int& status, std::string& answer);
+  static size_t OnWriteData(void* data, size_t size, size_t count, void* text);
+
+  TlsSettings tls_;
+  curl_slist* headers_ = nullptr;
+};
+
+#endif  // INCLUDE_HTTP_CLIENT_H_

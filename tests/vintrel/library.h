@@ -1,0 +1,59 @@
+#ifndef TESTS_VINTREL_LIBRARY_H_
+#define TESTS_VINTREL_LIBRARY_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/vintrel/vintrel.h"
+
+namespace vintrel_test {
+
+// The names of the library's exports, in the helper's resolution order.
+const std::vector<std::string>& ExportNames();
+
+// One variant of the library, loaded the way the helper loads it: by its
+// path relative to the helper's folder, never unloaded.
+struct Library {
+  // The path the helper hands to the loader for `type` ("1v1" or
+  // "internationalization").
+  static std::string PathOf(const std::string& type);
+  // Loads and resolves; fails the current test when the file does not load.
+  static Library Open(const std::string& type);
+
+  void* Symbol(const std::string& name) const;
+
+  void* handle = nullptr;
+  VintrelInitCoreFn initCore = nullptr;
+  VintrelDestroyCoreFn destroyCore = nullptr;
+  VintrelStartRoomFn startRoom = nullptr;
+  VintrelStopRoomFn stopRoom = nullptr;
+  VintrelSetLogLevelFn setLogLevel = nullptr;
+  VintrelSendAudioDataFn sendAudioData = nullptr;
+  VintrelSendVideoDataFn sendVideoData = nullptr;
+  VintrelDeviceCtrlFn setCameraCtrl = nullptr;
+  VintrelDeviceCtrlFn setMicphoneCtrl = nullptr;
+  VintrelDeviceCtrlFn setSpeakerCtrl = nullptr;
+  VintrelSendSignalMessageFn sendSignalMessage = nullptr;
+  VintrelGetVersionFn getVersion = nullptr;
+  VintrelIsSupportFaceDetectFn isSupportFaceDetect = nullptr;
+  VintrelSetFaceConfigFn setFaceConfig = nullptr;
+  VintrelSetCloudConfigFn setCloudConfig = nullptr;
+  VintrelDestroyAllFn destroyAll = nullptr;
+  VintrelSetAppTypeFn setAppType = nullptr;
+  VintrelRegisterCommonFn registerSignalCommonCallBack = nullptr;
+  VintrelRegisterCommonFn registerNetworkCommonCallBack = nullptr;
+  VintrelRegisterCommonFn registerLogCommonCallBack = nullptr;
+  VintrelRegisterCommonFn registerCoreCommonCallBack = nullptr;
+  VintrelRegisterAudioFn registerAudioDataCallBack = nullptr;
+  VintrelRegisterVideoFn registerVideoDataCallBack = nullptr;
+  VintrelRegisterCommonFn registerDeviceCommonCallBack = nullptr;
+};
+
+// Library texts are passed as signed bytes.
+inline const signed char* S(const std::string& text) {
+  return reinterpret_cast<const signed char*>(text.c_str());
+}
+
+}  // namespace vintrel_test
+
+#endif  // TESTS_VINTREL_LIBRARY_H_

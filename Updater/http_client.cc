@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "include/transfer_security.h"
+
 namespace {
 
 constexpr long kConnectTimeoutSeconds = 3;
@@ -46,11 +48,7 @@ int HttpClient::Perform(const std::string& url,
   if (!curl)
     return CURLE_FAILED_INIT;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, tls_.allow_http ? "http,https" : "https");
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!tls_.ca_file.empty())
-    curl_easy_setopt(curl, CURLOPT_CAINFO, tls_.ca_file.c_str());
+  SecureTransfer(curl, tls_);
   if (headers_)
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers_);
   if (post) {

@@ -1,18 +1,105 @@
-// Check and download requests: answered with an error until the package
-// download exists, so that the client is never left waiting.
+// The client's check and download requests.
 
 #include <glog/logging.h>
+#include <rapidjson/document.h>
 
+#include <string>
+
+#include "commlib/json_value.h"
+#include "include/http_client.h"
+#include "include/qoe_event.h"
 #include "include/updater.h"
+#include "include/updater_settings.h"
+#include "include/work_path.h"
 #include "platform/update_relay/update_relay.h"
 
+namespace {
+
+constexpr int kNoCode = -1;
+
+// False when the text is no JSON object; `url` gets its string "url" or "".
+bool ParseRequest(const char* json, std::string* url) {
+  rapidjson::Document doc;
+  doc.Parse(json ? json : "");
+  if (doc.HasParseError() || !doc.IsObject())
+    return false;
+  *url = comm::JsonString(doc, "url");
+  return true;
+}
+
+void WriteNewVersion(const std::string& name) {
+  JsonPersist version_file;
+  version_file.init(_GetWorkPath() + "version.json");
+  rapidjson::Document doc(rapidjson::kObjectType);
+  doc.AddMember("new_version", rapidjson::Value(name.c_str(), doc.GetAllocator()),
+                doc.GetAllocator());
+  version_file.write(doc);
+}
+
+}  // namespace
+
 void Updater::CheckForUpdate(const char* json) {
-  LOG(INFO) << "check update not supported";
-  internalError("check update not supported");
+  std::string url;
+  if (!ParseRequest(json, &url) || url.empty()) {
+    LOG(INFO) << "check update param error:" << (json ? json : "");
+    internalError("check update param error");
+    update_qoe_event("update_failed", "check param error");
+    return;
+  }
+  HttpClient client(GetUpdaterSettings().tls);
+  int status = 0;
+  std::string body;
+  client.Get(url, status, body);
+  if (status != 200) {
+    LOG(INFO) << "network error status code:" << status;
+    internalError("network error");
+    update_qoe_event("update_failed", "check error:" + std::to_string(status) + body);
+    return;
+  }
+  rapidjson::Document answer;
+  answer.Parse(body.data(), body.size());
+  if (answer.HasParseError()) {
+    LOG(INFO) << "response has error: " << body;
+    internalError("response error");
+    update_qoe_event("update_failed", "parse response json failed" + body);
+    return;
+  }
+  // An answer without an integer "code" describes no update: the client decides.
+  if (comm::JsonInt(answer, "code", kNoCode) == 0) {
+    static const rapidjson::Value kNoData(rapidjson::kObjectType);
+    auto data = answer.FindMember("data");
+    const rapidjson::Value& update = data != answer.MemberEnd() ? data->value : kNoData;
+    std::string strategy = comm::JsonString(update, "strategy");
+    std::string name = comm::JsonString(update, "name");
+    if (strategy == "silent") {
+      LOG(INFO) << "silent install";
+      SilentInstall(strategy, name, comm::JsonString(update, "url"));
+      return;
+    }
+    if (strategy == "force")
+      LOG(INFO) << "force install";
+    WriteNewVersion(name);
+  }
+  LOG(INFO) << "update avilable: " << body;
+  updateAvialable(body.c_str());
 }
 
 void Updater::StartDownload(const char* json) {
-  LOG(INFO) << "download not supported";
-  internalError("download not supported");
-  downloadResult("{\"success\": 0}");
+  update_qoe_event("update_begin", "");
+  std::string url;
+  if (!ParseRequest(json, &url)) {
+    internalError("download param error must json");
+    LOG(INFO) << "download param error must json";
+    update_qoe_event("update_failed", "download param error");
+    return;
+  }
+  if (url.empty()) {
+    LOG(INFO) << "url is empty {url:***}";
+    internalError("url is empty {url:***}");
+    update_qoe_event("update_failed", "download param url empty");
+    return;
+  }
+  std::string package;
+  int result = DownloadFile(url, &downloadProgress, package);
+  downloadResult(result == 0 ? "{\"success\": 1}" : "{\"success\": 0}");
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "include/http_downloader.h"
 #include "include/json_persist.h"
 
 // The updater's one object: start-up, work files and the client's requests.
@@ -26,7 +27,14 @@ class Updater {
   void increase_fails();
 
   void CheckForUpdate(const char* json);
+  // A silent update takes two checks: the first downloads the package and
+  // records it in "Available.json", a later one offering the same version
+  // with the same strategy installs it.
+  void SilentInstall(const std::string& strategy, const std::string& name, const std::string& url);
   void StartDownload(const char* json);
+  // 0 with `packagePath` set, -1 on failure, -2 when cancelled through the
+  // flag file. `progress` may be empty.
+  int DownloadFile(const std::string& url, DownloadProgress progress, std::string& packagePath);
   void StartInstall();
   // 0 when installed and the client was asked to restart or quit, else -1.
   int InstallPackage(const std::string& package);
@@ -44,6 +52,11 @@ class Updater {
   bool Unpack(const std::string& package, const std::string& folder);
   int ReplaceApp(const std::string& bundle);
   int MergeInstall(const std::string& folder);
+  // Tells the client and the collector that the package's size is refused; -1.
+  int RefusePackageSize(const std::string& error, const std::string& url);
+  void WriteSilentRecord(const std::string& strategy,
+                         const std::string& name,
+                         const std::string& package);
 
   JsonPersist available_;
   JsonPersist dump_last_;

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/zip/entry_path.h"

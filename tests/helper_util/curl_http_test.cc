@@ -135,10 +135,12 @@ TEST_F(CurlHttpTest, RedirectChains) {
 TEST_F(CurlHttpTest, MissingTargetFolderSendsNoRequest) {
   TestServer server;
   server.Reply("/file", 200, "x");
+  // A first request proves the server is up (the control for the count).
+  ASSERT_EQ(Fetch(server.Url("/file")), 0);
   curl_http_downloader downloader("file");
   EXPECT_EQ(downloader.Download(server.Url("/file"), dir_.Path("no/such/folder/file"), nullptr),
             -1);
-  EXPECT_EQ(server.RequestCount("/file"), 0u);
+  EXPECT_EQ(server.RequestCount("/file"), 1u);
   EXPECT_FALSE(Exists(dir_.Path("no")));
 }
 

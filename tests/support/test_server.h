@@ -82,6 +82,7 @@ class TestServer {
   std::thread thread_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> listen_ended_{false};
   mutable std::mutex mutex_;
   mutable std::condition_variable request_seen_;
   std::map<std::string, Handler> routes_;

@@ -46,7 +46,7 @@ UpdaterRun::~UpdaterRun() {
 
 void UpdaterRun::Start(std::optional<std::string> argument, int stdin_fd) {
   update_relay::LaunchOptions options;
-  options.program = dir_.Path("updater.app/Contents/MacOS/updater");
+  options.program = launcher_.empty() ? Program() : launcher_;
   options.argument = std::move(argument);
   options.environment = {
       "QUORVAT_UPDATER_QOE_URL=" + collector_.Url(kQoePath),
@@ -65,6 +65,14 @@ std::optional<update_relay::Report> UpdaterRun::NextReport() {
   if (client_.NextReport(&report, 10000) != update_relay::UpdaterClient::Next::kReport)
     return std::nullopt;
   return report;
+}
+
+std::vector<update_relay::Report> UpdaterRun::ReportsToEnd() {
+  client_.FinishRequests();
+  std::vector<update_relay::Report> reports;
+  while (auto report = NextReport())
+    reports.push_back(*report);
+  return reports;
 }
 
 int UpdaterRun::Finish() {

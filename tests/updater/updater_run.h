@@ -27,12 +27,18 @@ class UpdaterRun {
 
   // An extra "NAME=value" for the updater's environment; before Start.
   void AddEnvironment(std::string entry) { environment_.push_back(std::move(entry)); }
+  // The program to start instead of the updater's copy, e.g. a wrapper that
+  // execs it (Program()) with changed limits; before Start.
+  void SetLauncher(std::string program) { launcher_ = std::move(program); }
+  std::string Program() const { return dir_.Path("updater.app/Contents/MacOS/updater"); }
   void Start(std::optional<std::string> argument, int stdin_fd = -1);
   update_relay::UpdaterClient& client() { return client_; }
 
   // The next report, or nullopt when none comes within 10 seconds or the
   // conversation ended.
   std::optional<update_relay::Report> NextReport();
+  // Sends no more requests and reads every report up to the end.
+  std::vector<update_relay::Report> ReportsToEnd();
   // Closes the conversation and waits for the updater; its exit code, or -1
   // when it did not exit normally.
   int Finish();
@@ -49,6 +55,7 @@ class UpdaterRun {
   test_support::TestServer collector_;
   update_relay::UpdaterClient client_;
   std::vector<std::string> environment_;
+  std::string launcher_;
   int stdout_fd_ = -1;
   int stderr_fd_ = -1;
 };

@@ -53,6 +53,8 @@ void MD5::update(const void* input, size_t length) {
 
 void MD5::update(const unsigned char* input, size_t length) {
   finished_ = false;
+  if (length == 0)
+    return;
   size_t index = (count_[0] >> 3) & 0x3f;
   uint32_t low_bits = static_cast<uint32_t>(length << 3);
   count_[0] += low_bits;

@@ -1,0 +1,5 @@
+#include "src/linux/helper_entry.h"
+
+int main(int argc, char* argv[]) {
+  return helper::HelperMain(argc, argv);
+}

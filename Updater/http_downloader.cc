@@ -76,14 +76,12 @@ int HttpDownloader::Download(const std::string& url,
     return -1;
   }
 
-  CURLcode result;
-  {
-    comm::ThreadTimer timer;
-    timer.StartTimer(kTimerMilliseconds, [this] { OnTimer(); });
-    SetUp(curl, url);
-    result = Transfer(curl);
-    timer.StopTimer();
-  }
+  comm::ThreadTimer timer;
+  timer.StartTimer(kTimerMilliseconds, [this] { OnTimer(); });
+  SetUp(curl, url);
+  CURLcode result = Transfer(curl);
+  // Joined before the transfer goes: no timer call outlives it.
+  timer.StopTimer();
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   curl_multi_cleanup(multi_);

@@ -2,8 +2,10 @@
 // over an installed client that holds older versions of the same files,
 // against `unzip` followed by `cp -a` of the same files in the same run;
 // prints both times and their ratio (goal: at most 1.5).
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -82,8 +84,12 @@ double MergeInstall(const std::string& package) {
   options.argument = "{\"path\":\"" + target + "\",\"version\":\"1.0.0\"}";
   // Quality events go nowhere: a closed local port answers at once.
   options.environment = {"QUORVAT_UPDATER_QOE_URL=https://127.0.0.1:1/topics/qoe_app_info"};
+  int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  options.stdout_fd = options.stderr_fd = quiet;
   std::string error;
-  if (!client.Start(options, &error)) {
+  bool started = client.Start(options, &error);
+  close(quiet);
+  if (!started) {
     fprintf(stderr, "updater: %s\n", error.c_str());
     return -1;
   }
@@ -91,8 +97,13 @@ double MergeInstall(const std::string& package) {
   auto start = Clock::now();
   client.StartInstall();
   while (client.NextReport(&report, 600000) == update_relay::UpdaterClient::Next::kReport) {
-    if (report.kind == update_relay::Report::Kind::kExitProcess && report.text == "restart")
-      return Seconds(start);
+    if (report.kind == update_relay::Report::Kind::kExitProcess && report.text == "restart") {
+      double seconds = Seconds(start);
+      // Odd bytes hold the tag of the version.
+      std::string installed = test_support::ReadFile(target + "/" + Name(kFiles - 1));
+      bool merged = installed.size() == kFileSize && installed[1] == 'n';
+      return merged ? seconds : -1;
+    }
     if (report.kind == update_relay::Report::Kind::kInternalError) {
       fprintf(stderr, "updater: %s\n", report.text.c_str());
       return -1;

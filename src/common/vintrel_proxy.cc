@@ -96,7 +96,8 @@ bool VintrelProxy::initFunc() {
 }
 
 void* VintrelProxy::getFunc(const std::string& name) {
-  void* address = dlsym(handle_, name.c_str());
+  // A null handle would make dlsym search the whole process.
+  void* address = handle_ ? dlsym(handle_, name.c_str()) : nullptr;
   if (!address)
     report("bridge_vintreldll_getfunc_fail", name);
   return address;

@@ -31,6 +31,8 @@ TestServer::TestServer(Scheme scheme) : scheme_(scheme) {
   server_->Delete(any, dispatch);
   server_->Options(any, dispatch);
   server_->Patch(any, dispatch);
+  // Idle keep-alive connections hold stop() until they time out.
+  server_->set_keep_alive_timeout(1);
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0)
     throw std::runtime_error("test server could not bind");

@@ -99,7 +99,11 @@ const std::string k4095(4095, 'p');
 const std::string k5000(5000, 'q');
 
 const DownloadCase kCases[] = {
-    {"Exactly4096", Serve(200, k4096), PackageRequest, {{kResult, kSuccess}}, kDownloaded,
+    {"Exactly4096",
+     Serve(200, k4096),
+     PackageRequest,
+     {{kResult, kSuccess}},
+     kDownloaded,
      k4096.c_str()},
     {"Only4095",
      Serve(200, k4095),
@@ -116,28 +120,33 @@ const DownloadCase kCases[] = {
     {"AnnouncedAtTheLimitIsNotRefusedForItsSize",
      [](Servers& s, UpdaterRun&) { Announce(s.https, "/pkg", kMaxPackageBytes, 8192); },
      PackageRequest, kFailed, kDownloadError, nullptr},
-    {"TruncatedBody",
-     [](Servers& s, UpdaterRun&) { Announce(s.https, "/pkg", 10000, 5000); },
+    {"TruncatedBody", [](Servers& s, UpdaterRun&) { Announce(s.https, "/pkg", 10000, 5000); },
      PackageRequest, kFailed, kDownloadError, nullptr},
     {"FiveRedirects",
      [](Servers& s, UpdaterRun& run) {
        RedirectChain(s.https, "r", 5);
        Serve(200, k5000)(s, run);
      },
-     HttpsRequest("/r1"), {{kResult, kSuccess}}, kDownloaded, k5000.c_str()},
+     HttpsRequest("/r1"),
+     {{kResult, kSuccess}},
+     kDownloaded,
+     k5000.c_str()},
     {"SixRedirects",
      [](Servers& s, UpdaterRun& run) {
        RedirectChain(s.https, "r", 6);
        Serve(200, k5000)(s, run);
      },
      HttpsRequest("/r1"), kFailed, kDownloadError, nullptr},
-    {"PartialContentIsSuccess", Serve(206, k5000), PackageRequest, {{kResult, kSuccess}},
-     kDownloaded, k5000.c_str()},
+    {"PartialContentIsSuccess",
+     Serve(206, k5000),
+     PackageRequest,
+     {{kResult, kSuccess}},
+     kDownloaded,
+     k5000.c_str()},
     {"NotModified", Serve(304, ""), PackageRequest, kFailed, kDownloadError, nullptr},
     {"NotFoundWithABody", Serve(404, k5000), PackageRequest, kFailed, kDownloadError, nullptr},
     {"ServerError", Serve(500, k5000), PackageRequest, kFailed, kDownloadError, nullptr},
-    {"PlainHttpRefused",
-     [](Servers& s, UpdaterRun&) { s.http.Reply("/pkg", 200, k5000); },
+    {"PlainHttpRefused", [](Servers& s, UpdaterRun&) { s.http.Reply("/pkg", 200, k5000); },
      [](const Servers& s) { return UrlRequest(s.http.Url("/pkg")); }, kFailed, kDownloadError,
      nullptr},
     {"RedirectToPlainHttpRefused",
@@ -146,18 +155,30 @@ const DownloadCase kCases[] = {
        s.https.Redirect("/pkg", s.http.Url("/pkg"), 302);
      },
      PackageRequest, kFailed, kDownloadError, nullptr},
-    {"RequestNotJson", NoRoute, Request("not json"),
+    {"RequestNotJson",
+     NoRoute,
+     Request("not json"),
      {{kError, "download param error must json"}},
-     {{"update_begin", ""}, {"update_failed", "download param error"}}, nullptr},
-    {"RequestNotAnObject", NoRoute, Request("[\"https://x\"]"),
+     {{"update_begin", ""}, {"update_failed", "download param error"}},
+     nullptr},
+    {"RequestNotAnObject",
+     NoRoute,
+     Request("[\"https://x\"]"),
      {{kError, "download param error must json"}},
-     {{"update_begin", ""}, {"update_failed", "download param error"}}, nullptr},
-    {"RequestWithoutUrl", NoRoute, Request("{}"),
+     {{"update_begin", ""}, {"update_failed", "download param error"}},
+     nullptr},
+    {"RequestWithoutUrl",
+     NoRoute,
+     Request("{}"),
      {{kError, "url is empty {url:***}"}},
-     {{"update_begin", ""}, {"update_failed", "download param url empty"}}, nullptr},
-    {"UrlNotAString", NoRoute, Request("{\"url\":5}"),
+     {{"update_begin", ""}, {"update_failed", "download param url empty"}},
+     nullptr},
+    {"UrlNotAString",
+     NoRoute,
+     Request("{\"url\":5}"),
      {{kError, "url is empty {url:***}"}},
-     {{"update_begin", ""}, {"update_failed", "download param url empty"}}, nullptr},
+     {{"update_begin", ""}, {"update_failed", "download param url empty"}},
+     nullptr},
 };
 
 void PrintTo(const DownloadCase& c, std::ostream* os) {
@@ -183,8 +204,9 @@ TEST_P(DownloadProcessTest, ReportsEventsAndRecord) {
   EXPECT_EQ(Texts(reports), c.reports);
   EXPECT_EQ(run.Events(), c.events);
   for (const auto& report : reports) {
-    if (report.kind == kProgress)
+    if (report.kind == kProgress) {
       EXPECT_TRUE(report.total_kb > 0 && report.done_kb > 0) << "a progress report of 0 KB";
+    }
   }
   std::string package = run.Work("Downloads/package.zip");
   EXPECT_FALSE(Exists(run.Work("is_downloading.o")));
@@ -225,8 +247,8 @@ TEST(DownloadProcessTest, FullDiskFails) {
   // Files of the updater may not grow past 512 KiB; an ignored SIGXFSZ makes
   // writes beyond fail with EFBIG, as on a full disk.
   std::string launcher = run.Work("limited.sh");
-  WriteFile(launcher, "#!/bin/sh\ntrap '' XFSZ\nulimit -f 1024\nexec '" + run.Program() +
-                          "' \"$@\"\n");
+  WriteFile(launcher,
+            "#!/bin/sh\ntrap '' XFSZ\nulimit -f 1024\nexec '" + run.Program() + "' \"$@\"\n");
   fs::permissions(launcher, fs::perms(0755));
   run.SetLauncher(launcher);
   run.Start("{\"path\":\"/x\"}");

@@ -38,10 +38,10 @@ class HttpDownloaderTest : public ::testing::Test {
   }
   int Download(const DownloadOptions& options, const std::string& url) {
     HttpDownloader downloader(options);
-    return downloader.Download(url, folder(), [this](unsigned f, unsigned t, unsigned d,
-                                                     unsigned k) {
-      progress_.push_back({f, t, d, k});
-    });
+    return downloader.Download(url, folder(),
+                               [this](unsigned f, unsigned t, unsigned d, unsigned k) {
+                                 progress_.push_back({f, t, d, k});
+                               });
   }
   std::string folder() const { return dir_.path() + "/"; }
   std::vector<std::string> Files() const {
@@ -74,10 +74,18 @@ TEST_F(HttpDownloaderTest, SizeLimitHoldsWhileTheBodyArrives) {
     int result;
   } cases[] = {
       {"unknown size over the limit",
-       [&](TestServer& s) { s.Chunked("/pkg", {block, block, block}); }, HttpDownloader::kTooLarge},
+       [&](TestServer& s) {
+         s.Chunked("/pkg", {block, block, block});
+       },
+       HttpDownloader::kTooLarge},
       {"announced over the limit",
-       [&](TestServer& s) { s.Reply("/pkg", 200, block + block + "x"); }, HttpDownloader::kTooLarge},
-      {"unknown size at the limit", [&](TestServer& s) { s.Chunked("/pkg", {block, block}); }, 0},
+       [&](TestServer& s) { s.Reply("/pkg", 200, block + block + "x"); },
+       HttpDownloader::kTooLarge},
+      {"unknown size at the limit",
+       [&](TestServer& s) {
+         s.Chunked("/pkg", {block, block});
+       },
+       0},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -180,11 +188,8 @@ TEST(PackageSizeTest, LimitsAreInclusive) {
   struct Case {
     int64_t size;
     std::string error;
-  } cases[] = {{0, small},
-               {4095, small},
-               {4096, ""},
-               {kMaxPackageBytes, ""},
-               {kMaxPackageBytes + 1, large}};
+  } cases[] = {
+      {0, small}, {4095, small}, {4096, ""}, {kMaxPackageBytes, ""}, {kMaxPackageBytes + 1, large}};
   for (const Case& c : cases) {
     std::string path = dir.Path("p" + std::to_string(c.size));
     test_support::WriteFile(path, "");

@@ -45,8 +45,9 @@ class SilentProcessTest : public ::testing::Test {
                   "application/json");
   }
   std::string Record(const std::string& name, bool success) const {
-    return "{\"strategy\":\"silent\",\"version\":\"" + name + "\",\"success\":" +
-           (success ? "1" : "0") + ",\"path\":\"" + (success ? Package() : "") + "\"}";
+    return "{\"strategy\":\"silent\",\"version\":\"" + name +
+           "\",\"success\":" + (success ? "1" : "0") + ",\"path\":\"" + (success ? Package() : "") +
+           "\"}";
   }
 
   // One check and what the client was told of it; a request that is no JSON
@@ -92,9 +93,9 @@ TEST_F(SilentProcessTest, DownloadsFirstInstallsOnASecondCheckOfTheSameVersion) 
 
   EXPECT_EQ(Check(), (ReportTexts{{kExit, "restart"}}));
   EXPECT_EQ(server_.RequestCount("/pkg"), 2u);
-  EXPECT_EQ(ReadTree(Target()), (Tree{{"Contents", "/"},
-                                      {"Contents/MacOS", "/"},
-                                      {"Contents/MacOS/client", kNewClient}}));
+  EXPECT_EQ(
+      ReadTree(Target()),
+      (Tree{{"Contents", "/"}, {"Contents/MacOS", "/"}, {"Contents/MacOS/client", kNewClient}}));
   EXPECT_FALSE(Exists(run_.Work("Available.json")));
   EXPECT_EQ(run_.Finish(), 0);
 

@@ -37,8 +37,8 @@ TEST(UpdateFlowTest, CheckDownloadInstallRestart) {
                         {"Contents/Resources/kept", "kept"}};
   const std::string client(200 * 1024, 'n');
   const std::string added(100 * 1024, 'a');
-  const std::string package = ZipBytes({{"Contents/MacOS/client", client, 0, true},
-                                        {"Contents/Resources/added", added, 0, true}});
+  const std::string package = ZipBytes(
+      {{"Contents/MacOS/client", client, 0, true}, {"Contents/Resources/added", added, 0, true}});
   TestServer server(TestServer::Scheme::kHttps);
   const std::string answer = UpdateAnswer("prompt", "2.0.0", server.Url("/pkg"));
   server.Reply("/check", 200, answer, "application/json");

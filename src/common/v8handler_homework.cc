@@ -1,8 +1,23 @@
-// Homework packages. Not bridged yet: no package is ever present, and a
-// download fetches nothing but still reports its end.
+// Homework packages: zip archives fetched from the homework hosts on a worker
+// thread and unpacked into one folder per package id.
+#include <sys/stat.h>
+
+#include <memory>
+#include <utility>
+
+#include "src/common/homework_job.h"
+#include "src/common/homework_paths.h"
 #include "src/common/v8handler.h"
 #include "src/common/v8handler_args.h"
-#include "src/common/v8handler_tasks.h"
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
 
 bool MyV8Handler::onCallGetHomeworkState(const CefString& name,
                                          CefRefPtr<CefV8Value> object,
@@ -26,7 +41,10 @@ bool MyV8Handler::JsGetHomeworkState(CefRefPtr<CefV8Value> object,
                                      const CefV8ValueList& arguments,
                                      CefRefPtr<CefV8Value>& retval,
                                      CefString& exception) {
-  retval = CefV8Value::CreateString("");
+  const std::string id = ArgText(arguments, 0);
+  const std::string folder = genHomeWorkPath(id);
+  const bool present = downloads::IsHomeworkIdAllowed(id) && IsFolder(folder);
+  retval = CefV8Value::CreateString(present ? folder : std::string());
   return true;
 }
 
@@ -34,6 +52,11 @@ bool MyV8Handler::JsDownloadHomework(CefRefPtr<CefV8Value> object,
                                      const CefV8ValueList& arguments,
                                      CefRefPtr<CefV8Value>& retval,
                                      CefString& exception) {
-  PostPageCall(context_, Arg(arguments, 3), {});
+  downloads::HomeworkJob job;
+  job.id = ArgText(arguments, 0);
+  job.url = ArgText(arguments, 1);
+  job.replies = std::make_shared<const downloads::Replies>(
+      downloads::Replies{context_, Arg(arguments, 2), Arg(arguments, 3)});
+  downloads::StartHomeworkDownload(std::move(job));
   return false;
 }

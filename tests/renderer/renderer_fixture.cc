@@ -1,10 +1,12 @@
 #include "tests/renderer/renderer_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "include/cef_crash_util.h"
 #include "include/cef_parser.h"
 #include "platform/cef/host/renderer_host.h"
+#include "src/common/page_download_settings.h"
 #include "src/common/util/config.h"
 #include "src/linux/helper_entry.h"
 
@@ -35,6 +37,12 @@ bool RecordingHost::SendProcessMessage(int browser_id,
 
 void RendererTest::SetUp() {
   webhost::callback = &log_;
+  // Downloads the bridge starts stay inside the test: its own data folder and
+  // homework hosts that refuse at once.
+  setenv("XDG_DATA_HOME", temp_.Path("data").c_str(), 1);
+  downloads::Settings settings;
+  settings.homework_hosts = {"127.0.0.1:1", "127.0.0.1:1", "127.0.0.1:1"};
+  downloads::SetSettings(settings);
   test_support::WriteFile(temp_.Path("config.json"), "{\"mid\": \"mid-test\"}");
   util::SetConfigFileForTesting(temp_.Path("config.json"));
 }
@@ -66,6 +74,8 @@ void RendererTest::TearDown() {
   host_.reset();
   app_ = nullptr;
   webhost::callback = nullptr;
+  downloads::SetSettings(downloads::Settings());
+  unsetenv("XDG_DATA_HOME");
 }
 
 std::string RendererTest::Run(CefRefPtr<CefFrame> frame, const std::string& code) {

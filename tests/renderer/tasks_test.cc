@@ -46,25 +46,5 @@ TEST_F(RendererTest, RunnersCallThePageOnlyWhileContextAndFunctionAreAlive) {
   EXPECT_FALSE(CefV8Context::InContext());
 }
 
-TEST_F(RendererTest, UnbridgedDownloadsAnswerWithTheirFailureLater) {
-  Start();
-  Run("globalThis.got = [];"
-      "globalThis.rec = function(n) { return function() {"
-      "  got.push([n].concat(Array.prototype.slice.call(arguments))); }; };"
-      "ZaVozodu.download('https://d.test/f.bin', 'dir', 0, rec('ok'), rec('fail'));"
-      "ZaVozodu.isDownloaded('dir/f.bin', rec('is'), 0);"
-      "ZaVozodu.isDownloaded('dir/f.bin', rec('never'));"
-      "ZaVozodu.removeDownloadFile('dir/f.bin', rec('ok'), rec('fail'));"
-      "ZaVozodu.readDownloadData('dir/f.bin', null, rec('fail'));"
-      "ZaVozodu.downloadHomework('hw', 'https://h.test/a/b.zip', rec('p'), rec('done'));");
-  EXPECT_EQ("[]", Run("return got;"));
-  host_->RunPendingTasks();
-  EXPECT_EQ(
-      "[[\"fail\",\"download fail\"],[\"is\"],[\"fail\",\"remove file fail\"],"
-      "[\"fail\",\"read file fail\"],[\"done\"]]",
-      Run("return got;"));
-  EXPECT_TRUE(host_->Sent().size() == 1u);
-}
-
 }  // namespace
 }  // namespace renderer_test

@@ -1,0 +1,154 @@
+// A page's setCookie with a reply callback (page -> browser -> page) against a
+// bare WebKitUserMessage round trip over the same channel, per call.
+#include <QApplication>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "include/cef_values.h"
+#include "platform/cef/wire/process_message_codec.h"
+#include "platform/webhost/browser_host.h"
+#include "platform/webhost/callback.h"
+#include "platform/webhost/cef_manager.h"
+#include "tests/e2e/e2e_browser.h"
+#include "tests/support/test_server.h"
+
+namespace {
+
+constexpr int kCalls = 400;
+constexpr int kRounds = 5;
+constexpr char kSetCookie[] = "ZaVozodu.setCookie('bench', String(left), 3600, next)";
+constexpr char kGetCookie[] = "ZaVozodu.getCookie(next)";
+
+// Serves the loop, sleeping in it, until done holds: polling would put its
+// own delay into every round trip.
+template <typename Done>
+void Serve(Done done) {
+  while (!done())
+    g_main_context_iteration(nullptr, TRUE);
+}
+
+// Microseconds per setCookie call, chained so that each waits for its reply;
+// the page reports through its title.
+double PageRoundTrip(e2e::E2eBrowser& browser, const std::string& call) {
+  std::vector<std::string>& titles = browser.observer().titles;
+  titles.clear();
+  browser.Evaluate(
+      "(function() {"
+      "  var left = " +
+      std::to_string(kCalls) +
+      ", start = performance.now();"
+      "  function next() {"
+      "    if (left-- == 0) {"
+      "      document.title = 'done ' + (performance.now() - start) * 1000 / " +
+      std::to_string(kCalls) +
+      ";"
+      "      return;"
+      "    }"
+      "    " +
+      call +
+      ";"
+      "  }"
+      "  next();"
+      "})(); 'started'");
+  Serve([&] { return !titles.empty() && titles.back().rfind("done ", 0) == 0; });
+  return std::atof(titles.back().c_str() + 5);
+}
+
+// Microseconds per message to the page answered by the web process.
+double BareRoundTrip(WebKitWebView* view) {
+  const gint64 start = g_get_monotonic_time();
+  for (int i = 0; i < kCalls; ++i) {
+    CefRefPtr<CefListValue> arguments = CefListValue::Create();
+    arguments->SetInt(0, i);
+    bool answered = false;
+    webkit_web_view_send_message_to_page(
+        view, webkit_user_message_new("bench_ping", cef_wire::EncodeArguments(arguments)), nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          GError* error = nullptr;
+          WebKitUserMessage* reply =
+              webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), result, &error);
+          g_clear_object(&reply);
+          g_clear_error(&error);
+          *static_cast<bool*>(data) = true;
+        },
+        &answered);
+    Serve([&] { return answered; });
+  }
+  return static_cast<double>(g_get_monotonic_time() - start) / kCalls;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The engine needs a display; without one, run again under a private one.
+void EnsureDisplay(char* argv[]) {
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display)
+    return;
+  char xvfb[] = "xvfb-run";
+  char automatic[] = "-a";
+  char* args[] = {xvfb, automatic, argv[0], nullptr};
+  execvp(xvfb, args);
+  std::perror("bench_webhost_round_trip: xvfb-run");
+  std::exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  EnsureDisplay(argv);
+  QApplication app(argc, argv);
+  webhost_test::HostEnvironment env("{\"version\":\"bench\",\"ua\":\"BENCH\"}");
+  if (!e2e::UseRealHelper(env)) {
+    std::fprintf(stderr, "cannot install the helper module\n");
+    return 1;
+  }
+  webhost_test::RecordingCallback callback;
+  webhost::SetCallback(&callback);
+  if (!CCefManager::getInstance()->initializeCef(0, nullptr)) {
+    std::fprintf(stderr, "cannot start the browser host\n");
+    return 1;
+  }
+  int status = 0;
+  {
+    test_support::TestServer server;
+    server.Reply("/bench.html", 200, "<!doctype html><title>bench</title>", "text/html");
+    e2e::E2eBrowser browser(server.Url("/bench.html"));
+    // The first, empty document has the objects too: wait for the page's own.
+    if (!browser.WaitFor("document.readyState + location.pathname + typeof ZaVozodu",
+                         "complete/bench.htmlobject", 20000)) {
+      std::fprintf(stderr, "the page has no bridge\n");
+      status = 1;
+    } else {
+      WebKitWebView* view = browser.handler().host()->view();
+      PageRoundTrip(browser, kSetCookie);
+      BareRoundTrip(view);
+      std::vector<double> set;
+      std::vector<double> get;
+      std::vector<double> bare;
+      for (int round = 0; round < kRounds; ++round) {
+        set.push_back(PageRoundTrip(browser, kSetCookie));
+        get.push_back(PageRoundTrip(browser, kGetCookie));
+        bare.push_back(BareRoundTrip(view));
+      }
+      const double set_us = Median(set);
+      const double bare_us = Median(bare);
+      std::printf("setCookie with reply, page -> browser -> page: %8.1f us per call\n", set_us);
+      std::printf("getCookie with reply (no store write):         %8.1f us per call\n",
+                  Median(get));
+      std::printf("bare WebKitUserMessage round trip:             %8.1f us per call\n", bare_us);
+      std::printf("ratio setCookie / bare: %.2fx (goal: at most 1.50x)\n", set_us / bare_us);
+    }
+  }
+  CCefManager::getInstance()->uninitializeCef();
+  webhost::SetCallback(nullptr);
+  return status;
+}

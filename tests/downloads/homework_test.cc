@@ -1,0 +1,156 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "src/common/page_download_settings.h"
+#include "tests/downloads/download_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_server.h"
+#include "tests/zip/zip_builder.h"
+
+namespace downloads_test {
+namespace {
+
+using test_support::Exists;
+using test_support::ReadFile;
+using test_support::TestServer;
+
+// Three HTTPS homework hosts on 127.0.0.1, in the order they are tried.
+class HomeworkTest : public DownloadTest {
+ protected:
+  void SetUp() override {
+    DownloadTest::SetUp();
+    downloads::Settings settings = downloads::GetSettings();
+    settings.homework_hosts.clear();
+    for (auto& host : hosts_) {
+      host.reset(new TestServer(TestServer::Scheme::kHttps));
+      settings.homework_hosts.push_back("127.0.0.1:" + std::to_string(host->port()));
+    }
+    downloads::SetSettings(settings);
+  }
+
+  std::string Zip(const std::vector<zip_test::ZipEntry>& entries) {
+    const std::string path = temp_.Path("made" + std::to_string(++zips_) + ".zip");
+    EXPECT_TRUE(zip_test::WriteZip(path, entries));
+    return ReadFile(path);
+  }
+
+  // Starts a download with progress into globalThis.progress[id].
+  void Download(const std::string& id, const std::string& url) {
+    Run("globalThis.progress = globalThis.progress || {};"
+        "ZaVozodu.downloadHomework('" +
+        id + "', '" + url +
+        "', function(p) {"
+        "  (progress['" +
+        id + "'] = progress['" + id +
+        "'] || []).push(p); },"
+        "  rec('done " +
+        id + "'));");
+  }
+
+  std::string State(const std::string& id) {
+    return Run("return ZaVozodu.getHomeworkState('" + id + "');");
+  }
+
+  std::unique_ptr<TestServer> hosts_[3];
+  int zips_ = 0;
+};
+
+TEST_F(HomeworkTest, PrimaryHostServesThePackageAndProgressRisesToAHundred) {
+  EXPECT_EQ("\"\"", State("hw1"));
+  EXPECT_TRUE(Exists(HomeworkDir()));
+  hosts_[0]->Slow("/p/q.zip", Zip({{"page.html", std::string(30000, 'h'), 0, true}}), 3000,
+                  std::chrono::milliseconds(10));
+  Download("hw1", "https://page.test/p/q.zip");
+  ASSERT_TRUE(WaitForCalls(1));
+  host_->RunFor(std::chrono::milliseconds(50));
+  EXPECT_EQ("[[\"done hw1\"]]", Got());
+  EXPECT_EQ(std::string(30000, 'h'), ReadFile(HomeworkDir() + "hw1/page.html"));
+  EXPECT_EQ("\"" + HomeworkDir() + "hw1\"", State("hw1"));
+  EXPECT_EQ(1u, hosts_[0]->RequestCount("/p/q.zip"));
+  EXPECT_EQ(0u, hosts_[1]->Requests().size());
+  EXPECT_EQ("true", Run("var p = progress.hw1, up = true;"
+                        "for (var i = 1; i < p.length; ++i) up = up && p[i] >= p[i - 1];"
+                        "return up && p[0] === 0 && p[p.length - 1] === 100 && p.length > 2;"));
+}
+
+TEST_F(HomeworkTest, MirrorsAreTriedInTurnAndAllFailingUnpacksTheOldArchive) {
+  hosts_[0]->Reply("/a//b.zip", 200, "never: the empty piece is dropped");
+  hosts_[0]->Reply("/a/b.zip", 404, "missing");
+  hosts_[1]->Reply("/a/b.zip", 200, Zip({{"one.txt", "1"}}));
+  Download("hw2", "https://page.test/a//b.zip");
+  ASSERT_TRUE(WaitForCalls(1));
+  EXPECT_EQ("1", ReadFile(HomeworkDir() + "hw2/one.txt"));
+  EXPECT_EQ(1u, hosts_[0]->RequestCount("/a/b.zip"));
+  EXPECT_EQ(1u, hosts_[1]->RequestCount("/a/b.zip"));
+  EXPECT_EQ(0u, hosts_[2]->Requests().size());
+  EXPECT_EQ("true", Run("return progress.hw2.indexOf(0) === 0;"));
+
+  // Every host fails now: the archive of the first download is unpacked again.
+  hosts_[1]->Reply("/a/b.zip", 500, "down");
+  ASSERT_EQ(0, std::remove((HomeworkDir() + "hw2/one.txt").c_str()));
+  Download("hw2", "https://page.test/a/b.zip");
+  ASSERT_TRUE(WaitForCalls(2));
+  EXPECT_EQ("1", ReadFile(HomeworkDir() + "hw2/one.txt"));
+  EXPECT_EQ(2u, hosts_[0]->RequestCount("/a/b.zip"));
+  EXPECT_EQ(1u, hosts_[2]->RequestCount("/a/b.zip"));
+
+  // Never downloaded and every host failing: no folder, done all the same.
+  Download("hw3", "https://page.test/a/b.zip");
+  ASSERT_TRUE(WaitForCalls(3));
+  EXPECT_EQ("\"\"", State("hw3"));
+  EXPECT_EQ("[[\"done hw2\"],[\"done hw2\"],[\"done hw3\"]]", Got());
+}
+
+TEST_F(HomeworkTest, RefusedIdsAndShortUrlsFetchNothingButStillReportDone) {
+  Download("../out", "https://page.test/a/b.zip");
+  Download("", "https://page.test/a/b.zip");
+  Download("hw4", "https://page.test/");
+  ASSERT_TRUE(WaitForCalls(3));
+  EXPECT_EQ("\"\"", State("../out"));
+  EXPECT_EQ("\"\"", State(""));
+  EXPECT_EQ("\"\"", State("hw4"));
+  for (const auto& host : hosts_)
+    EXPECT_TRUE(host->Requests().empty());
+  EXPECT_FALSE(Exists(HomeworkDir() + "../out.zip"));
+  EXPECT_EQ("\"\"", Run("return ZaVozodu.getHomeworkState();"));
+}
+
+TEST_F(HomeworkTest, HostileArchiveEntriesWriteNothingOutsideThePackage) {
+  hosts_[0]->Reply("/h/bad.zip", 200,
+                   Zip({{"fine.txt", "f"}, {"../escaped.txt", "e"}, {"/abs.txt", "a"}}));
+  Download("hw5", "https://page.test/h/bad.zip");
+  ASSERT_TRUE(WaitForCalls(1));
+  EXPECT_EQ("[[\"done hw5\"]]", Got());
+  EXPECT_FALSE(Exists(HomeworkDir() + "escaped.txt"));
+  EXPECT_FALSE(Exists(HomeworkDir() + "hw5/../escaped.txt"));
+  EXPECT_FALSE(Exists("/abs.txt"));
+}
+
+TEST_F(HomeworkTest, ConcurrentJobsKeepTheirOwnFiles) {
+  const std::string a = Zip({{"who.txt", std::string(40000, 'a'), 0, true}});
+  const std::string b = Zip({{"who.txt", std::string(40000, 'b'), 0, true}});
+  hosts_[0]->Slow("/x/a.zip", a, 4000, std::chrono::milliseconds(5));
+  hosts_[0]->Slow("/x/b.zip", b, 4000, std::chrono::milliseconds(5));
+  Download("ja", "https://page.test/x/a.zip");
+  Download("jb", "https://page.test/x/b.zip");
+  // Two jobs of one id take turns on its archive and folder.
+  Download("same", "https://page.test/x/a.zip");
+  Download("same", "https://page.test/x/b.zip");
+  ASSERT_TRUE(WaitForCalls(4));
+  EXPECT_EQ(std::string(40000, 'a'), ReadFile(HomeworkDir() + "ja/who.txt"));
+  EXPECT_EQ(std::string(40000, 'b'), ReadFile(HomeworkDir() + "jb/who.txt"));
+  // Each job of "same" made its own transfer rather than colliding on one
+  // temporary file.
+  EXPECT_EQ(2u, hosts_[0]->RequestCount("/x/a.zip"));
+  EXPECT_EQ(2u, hosts_[0]->RequestCount("/x/b.zip"));
+  const std::string same = ReadFile(HomeworkDir() + "same/who.txt");
+  EXPECT_TRUE(same == std::string(40000, 'a') || same == std::string(40000, 'b'));
+  EXPECT_TRUE(ReadFile(HomeworkDir() + "same.zip") == a ||
+              ReadFile(HomeworkDir() + "same.zip") == b);
+}
+
+}  // namespace
+}  // namespace downloads_test

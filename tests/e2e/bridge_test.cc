@@ -106,3 +106,20 @@ TEST_F(BridgeTest, RemovedAndNavigatedFramesReleaseTheirHandlers) {
 }
 
 }  // namespace
+
+// Whether history brings the document back from the page cache or loads it
+// again, its objects answer.
+TEST_F(BridgeTest, PageBroughtBackByHistoryKeepsWorkingObjects) {
+  server_.Reply("/other.html", 200, Page(kChild), "text/html");
+  E2eBrowser browser(server_.Url("/main.html"));
+  ASSERT_TRUE(browser.WaitFor(kFramesLoaded, "true"));
+  browser.Evaluate("window.marker = 'first visit'; 'ok'");
+  browser.handler().LoadURL(server_.Url("/other.html").c_str());
+  ASSERT_TRUE(browser.WaitFor("location.pathname + ' ' + window.version",
+                              std::string("/other.html ") + kVersion));
+  browser.handler().Back();
+  ASSERT_TRUE(browser.WaitFor(std::string("location.pathname + (") + kFramesLoaded + ")",
+                              "/main.htmltrue"));
+  EXPECT_EQ(browser.Evaluate("ZaVozodu.getVersion() + ' ' + frames[1].ZaVozodu.getVersion()"),
+            std::string(kVersion) + " " + kVersion);
+}

@@ -90,6 +90,25 @@ double MemcpyBound() {
   return kFrames / seconds.count();
 }
 
+// Frames a second when the renderer thread only turns hot bytes into page
+// array buffers and hands each to the page: the engine's own floor, without
+// the relay's copy or task.
+double EngineRate(CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> page) {
+  std::vector<char> source(kFrameBytes, 0x40);
+  g_delivered = 0;
+  context->Enter();
+  const auto start = Clock::now();
+  for (int i = 0; i < kFrames; ++i) {
+    page->ExecuteFunction(nullptr,
+                          {CefV8Value::CreateString("bench"), CefV8Value::CreateString("I420"),
+                           CefV8Value::CreateArrayBufferFromBuffer(source.data(), kFrameBytes),
+                           CefV8Value::CreateInt(static_cast<int>(kFrameBytes))});
+  }
+  const std::chrono::duration<double> seconds = Clock::now() - start;
+  context->Exit();
+  return g_delivered == kFrames ? kFrames / seconds.count() : 0;
+}
+
 }  // namespace
 
 int main() {
@@ -108,9 +127,11 @@ int main() {
 
   double relay = 0;
   double bound = 0;
+  double engine = 0;
   for (int round = 0; round < kRounds; ++round) {
     relay = std::max(relay, RelayRate(host));
     bound = std::max(bound, MemcpyBound());
+    engine = std::max(engine, EngineRate(context, record.video_data));
   }
   g_mapCoreId2Callback.clear();
   if (relay == 0) {
@@ -120,5 +141,6 @@ int main() {
   std::printf("relay: %.0f frames/s of %dx%d I420\n", relay, kWidth, kHeight);
   std::printf("memcpy twice: %.0f frames/s\n", bound);
   std::printf("ratio: %.2f (goal >= 0.5, and >= 200 frames/s)\n", relay / bound);
+  std::printf("engine alone (no relay): %.0f frames/s, ratio %.2f\n", engine, engine / bound);
   return 0;
 }

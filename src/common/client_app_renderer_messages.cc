@@ -43,6 +43,17 @@ void Reply(const std::string& name,
     context->Exit();
 }
 
+// Replies [id, text] with the text as the page function's one argument, and
+// answers the text.
+CefString ReplyWithText(CefRefPtr<CefProcessMessage> message, bool& handled) {
+  CefRefPtr<CefListValue> list = message->GetArgumentList();
+  const CefString text = list->GetString(1);
+  Reply(
+      message->GetName(), list->GetInt(0),
+      [text] { return CefV8ValueList{CefV8Value::CreateString(text)}; }, true, handled);
+  return text;
+}
+
 CefV8ValueList NoArguments() {
   return {};
 }
@@ -95,7 +106,6 @@ bool ClientAppRenderer::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
       {MSG_HEART_ACK, &ClientAppRenderer::onMsgHeartAck},
   };
   bool handled = false;
-  CefRefPtr<MyV8Handler> main_handler = MainFrameHandler(browser);
   const CefString name = message->GetName();
   for (const auto& route : kRoutes) {
     if (name == route.name) {
@@ -103,7 +113,9 @@ bool ClientAppRenderer::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
       return handled;
     }
   }
-  if (name == MSG_DOWNLOAD_FILE_PROGRESS && main_handler)
+  if (name != MSG_DOWNLOAD_FILE_PROGRESS)
+    return handled;
+  if (CefRefPtr<MyV8Handler> main_handler = MainFrameHandler(browser))
     main_handler->OnRecieveRenderMessage(browser, source_process, message, handled);
   return handled;
 }
@@ -138,12 +150,7 @@ void ClientAppRenderer::onMsgUpdateAvailable(CefRefPtr<CefBrowser> browser,
                                              CefProcessId source_process,
                                              CefRefPtr<CefProcessMessage> message,
                                              bool& handled) {
-  CefRefPtr<CefListValue> list = message->GetArgumentList();
-  const int id = list->GetInt(0);
-  const CefString text = list->GetString(1);
-  Reply(
-      message->GetName(), id, [text] { return CefV8ValueList{CefV8Value::CreateString(text)}; },
-      true, handled);
+  ReplyWithText(message, handled);
 }
 
 void ClientAppRenderer::onMsgUpdateDownloadProgress(CefRefPtr<CefBrowser> browser,
@@ -167,12 +174,7 @@ void ClientAppRenderer::onMsgUpdateDownloadResult(CefRefPtr<CefBrowser> browser,
                                                   CefProcessId source_process,
                                                   CefRefPtr<CefProcessMessage> message,
                                                   bool& handled) {
-  CefRefPtr<CefListValue> list = message->GetArgumentList();
-  const int id = list->GetInt(0);
-  const CefString text = list->GetString(1);
-  Reply(
-      message->GetName(), id, [text] { return CefV8ValueList{CefV8Value::CreateString(text)}; },
-      true, handled);
+  const CefString text = ReplyWithText(message, handled);
   if (!browser || !IsSuccessfulDownload(text))
     return;
   CefRefPtr<CefProcessMessage> install = CefProcessMessage::Create(MSG_UPDATE_INSTALL);

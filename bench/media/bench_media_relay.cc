@@ -12,7 +12,7 @@
 
 #include "include/cef_v8.h"
 #include "platform/cef/standalone/standalone_host.h"
-#include "src/common/vintrel_callback.h"
+#include "src/common/media/vintrel_callback.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "include/cef_parser.h"
 #include "src/common/client_app_renderer.h"
 #include "src/common/util/value_def.h"
-#include "src/common/v8handler_callbacks.h"
-#include "src/common/v8handler_state.h"
-#include "src/common/vintrel_callback.h"
+#include "src/common/v8handler/v8handler_callbacks.h"
+#include "src/common/v8handler/v8handler_state.h"
+#include "src/common/media/vintrel_callback.h"
 
 namespace client {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "src/common/util/util.h"
 #include "src/common/util/value_def.h"
-#include "src/common/v8handler_state.h"
+#include "src/common/v8handler/v8handler_state.h"
 
 // The dispatch order of the page functions; "checkUpdate" has no route.
 const MyV8Handler::Route MyV8Handler::kRoutes[] = {

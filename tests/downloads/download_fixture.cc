@@ -1,6 +1,6 @@
 #include "tests/downloads/download_fixture.h"
 
-#include "src/common/page_download_settings.h"
+#include "src/common/downloads/page_download_settings.h"
 #include "tests/support/test_ca.h"
 
 namespace downloads_test {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "src/common/homework_paths.h"
-#include "src/common/page_download_paths.h"
+#include "src/common/downloads/homework_paths.h"
+#include "src/common/downloads/page_download_paths.h"
 
 namespace downloads_test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/common/page_download_settings.h"
+#include "src/common/downloads/page_download_settings.h"
 #include "tests/downloads/download_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_server.h"

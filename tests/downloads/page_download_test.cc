@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/common/page_download_settings.h"
+#include "src/common/downloads/page_download_settings.h"
 #include "src/common/util/config.h"
 #include "tests/downloads/download_fixture.h"
 #include "tests/support/temp_dir.h"

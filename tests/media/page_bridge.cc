@@ -4,7 +4,7 @@
 #include <string>
 
 #include "include/cef_task.h"
-#include "src/common/vintrel_callback.h"
+#include "src/common/media/vintrel_callback.h"
 #include "src/common/vintrel_proxy.h"
 
 namespace media_test {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "src/common/vintrel_callback.h"
+#include "src/common/media/vintrel_callback.h"
 #include "src/common/vintrel_proxy.h"
 #include "tests/media/page_bridge.h"
 

@@ -8,7 +8,7 @@
 
 #include "platform/vintrel/synthetic_media.h"
 #include "platform/webhost/interface_callback.h"
-#include "src/common/vintrel_callback.h"
+#include "src/common/media/vintrel_callback.h"
 #include "tests/media/relay_fixture.h"
 
 namespace media_test {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/common/vintrel_callback.h"
+#include "src/common/media/vintrel_callback.h"
 #include "tests/media/relay_fixture.h"
 
 namespace media_test {

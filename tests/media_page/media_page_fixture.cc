@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "include/cef_task.h"
-#include "src/common/vintrel_callback.h"
+#include "src/common/media/vintrel_callback.h"
 #include "src/common/vintrel_proxy.h"
 
 namespace media_page_test {

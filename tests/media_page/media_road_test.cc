@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/vintrel/synthetic_media.h"
-#include "src/common/v8handler_state.h"
-#include "src/common/vintrel_callback.h"
+#include "src/common/v8handler/v8handler_state.h"
+#include "src/common/media/vintrel_callback.h"
 #include "tests/media_page/media_page_fixture.h"
 
 namespace media_page_test {

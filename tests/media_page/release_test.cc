@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "src/common/vintrel_callback.h"
+#include "src/common/media/vintrel_callback.h"
 #include "tests/media_page/media_page_fixture.h"
 
 namespace media_page_test {

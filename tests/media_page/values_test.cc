@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "include/cef_parser.h"
-#include "src/common/v8handler_media_values.h"
-#include "src/common/v8handler_state.h"
+#include "src/common/v8handler/v8handler_media_values.h"
+#include "src/common/v8handler/v8handler_state.h"
 #include "tests/media_page/media_page_fixture.h"
 
 namespace media_page_test {

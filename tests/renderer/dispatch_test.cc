@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/common/external_opener.h"
+#include "src/common/v8handler/external_opener.h"
 #include "src/common/util/util.h"
 #include "tests/renderer/renderer_fixture.h"
 

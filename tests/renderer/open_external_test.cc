@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/common/external_opener.h"
+#include "src/common/v8handler/external_opener.h"
 #include "tests/renderer/renderer_fixture.h"
 
 namespace renderer_test {

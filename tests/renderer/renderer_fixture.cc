@@ -6,7 +6,7 @@
 #include "include/cef_crash_util.h"
 #include "include/cef_parser.h"
 #include "platform/cef/host/renderer_host.h"
-#include "src/common/page_download_settings.h"
+#include "src/common/downloads/page_download_settings.h"
 #include "src/common/util/config.h"
 #include "src/linux/helper_entry.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "include/wrapper/cef_closure_task.h"
-#include "src/common/v8handler_tasks.h"
+#include "src/common/v8handler/v8handler_tasks.h"
 #include "tests/renderer/renderer_fixture.h"
 
 namespace renderer_test {

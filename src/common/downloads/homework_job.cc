@@ -1,0 +1,70 @@
+#include "src/common/downloads/homework_job.h"
+
+#include <cstdio>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "src/common/downloads/homework_paths.h"
+#include "src/common/downloads/page_download_locks.h"
+#include "src/common/downloads/page_download_settings.h"
+#include "src/common/util/curl_http.h"
+#include "src/common/util/util.h"
+
+namespace downloads {
+namespace {
+
+int Percent(double total, double now) {
+  return total > 0 ? static_cast<int>(100 * now / total) : 0;
+}
+
+std::string UrlPathOf(const std::string& url) {
+  std::vector<std::string> pieces = UrlPieces(url);
+  for (const std::string& piece : pieces)
+    std::printf("%s ", piece.c_str());
+  std::fflush(stdout);
+  return HomeworkUrlPath(pieces);
+}
+
+// Tries every host until one transfer succeeds; -1 when none did.
+int FetchFromHosts(const HomeworkJob& job, const std::string& archive) {
+  const std::string path = UrlPathOf(job.url);
+  if (path.empty())
+    return -1;
+  const Settings settings = GetSettings();
+  curl_http_downloader downloader(job.id);
+  curl_http_downloader::Options options;
+  options.ca_file = settings.ca_file;
+  downloader.set_options(options);
+  RepliesPtr replies = job.replies;
+  auto progress = [replies](double total_down, double now_down, double total_up, double now_up) {
+    util::log("download %f %f %f %f", total_down, now_down, total_up, now_up);
+    PostReplyInt(replies, Reply::kFirst, Percent(total_down, now_down));
+  };
+  int result = -1;
+  for (const std::string& host : settings.homework_hosts) {
+    result = downloader.Download("https://" + host + "/" + path, archive, progress);
+    if (result == 0)
+      break;
+  }
+  return result;
+}
+
+void RunHomeworkDownload(HomeworkJob job) {
+  if (IsHomeworkIdAllowed(job.id)) {
+    const std::string folder = genHomeWorkPath(job.id);
+    // Two jobs for one id would share the archive and the folder.
+    ScopedPathLock lock(folder);
+    FetchFromHosts(job, folder + ".zip");
+    UnZipFile(folder + ".zip", folder);
+  }
+  PostReply(std::move(job.replies), Reply::kSecond);
+}
+
+}  // namespace
+
+void StartHomeworkDownload(HomeworkJob job) {
+  std::thread(&RunHomeworkDownload, std::move(job)).detach();
+}
+
+}  // namespace downloads

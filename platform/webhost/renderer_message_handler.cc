@@ -1,7 +1,7 @@
 #include "platform/webhost/renderer_message_handler.h"
 
 #include "include/cef_values.h"
-#include "platform/webhost/app_update.h"
+#include "platform/webhost/app_update/app_update.h"
 #include "platform/webhost/callback.h"
 #include "platform/webhost/cookie_store.h"
 #include "platform/webhost/message_names.h"

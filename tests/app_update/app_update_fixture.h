@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "include/cef_process_message.h"
-#include "platform/webhost/app_update_settings.h"
-#include "platform/webhost/update_wnd_interface.h"
+#include "platform/webhost/app_update/app_update_settings.h"
+#include "platform/webhost/app_update/update_wnd_interface.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_server.h"
 #include "tests/updater/tree.h"

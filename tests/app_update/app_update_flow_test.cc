@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "include/cef_values.h"
-#include "platform/webhost/app_update.h"
+#include "platform/webhost/app_update/app_update.h"
 #include "tests/app_update/app_update_fixture.h"
 #include "tests/updater/tree.h"
 #include "tests/updater/update_fixture.h"

@@ -1,11 +1,11 @@
-#include "platform/webhost/app_update_offer.h"
+#include "platform/webhost/app_update/app_update_offer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/webhost/app_update_settings.h"
+#include "platform/webhost/app_update/app_update_settings.h"
 
 namespace webhost {
 namespace {

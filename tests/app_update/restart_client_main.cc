@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/webhost/app_update.h"
+#include "platform/webhost/app_update/app_update.h"
 #include "tests/support/temp_dir.h"
 
 int main(int argc, char** argv) {

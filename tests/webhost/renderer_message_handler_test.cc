@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "include/cef_values.h"
-#include "platform/webhost/app_update.h"
+#include "platform/webhost/app_update/app_update.h"
 #include "platform/webhost/browser_context.h"
 #include "platform/webhost/callback.h"
 #include "platform/webhost/cef_manager.h"

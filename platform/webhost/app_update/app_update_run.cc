@@ -1,4 +1,4 @@
-#include "platform/webhost/app_update_run.h"
+#include "platform/webhost/app_update/app_update_run.h"
 
 #include <glib-unix.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/webhost/app_update_page.h"
+#include "platform/webhost/app_update/app_update_page.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
-#ifndef PLATFORM_WEBHOST_APP_UPDATE_OFFER_H_
-#define PLATFORM_WEBHOST_APP_UPDATE_OFFER_H_
+#ifndef PLATFORM_WEBHOST_APP_UPDATE_APP_UPDATE_OFFER_H_
+#define PLATFORM_WEBHOST_APP_UPDATE_APP_UPDATE_OFFER_H_
 
 #include <string>
 
@@ -35,4 +35,4 @@ std::string UrlRequest(const std::string& url);
 
 }  // namespace webhost
 
-#endif  // PLATFORM_WEBHOST_APP_UPDATE_OFFER_H_
+#endif  // PLATFORM_WEBHOST_APP_UPDATE_APP_UPDATE_OFFER_H_

@@ -1,5 +1,5 @@
-#ifndef PLATFORM_WEBHOST_APP_UPDATE_PAGE_H_
-#define PLATFORM_WEBHOST_APP_UPDATE_PAGE_H_
+#ifndef PLATFORM_WEBHOST_APP_UPDATE_APP_UPDATE_PAGE_H_
+#define PLATFORM_WEBHOST_APP_UPDATE_APP_UPDATE_PAGE_H_
 
 #include <functional>
 #include <string>
@@ -35,4 +35,4 @@ class UpdatePageRequest {
 
 }  // namespace webhost
 
-#endif  // PLATFORM_WEBHOST_APP_UPDATE_PAGE_H_
+#endif  // PLATFORM_WEBHOST_APP_UPDATE_APP_UPDATE_PAGE_H_

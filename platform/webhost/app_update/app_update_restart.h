@@ -1,5 +1,5 @@
-#ifndef PLATFORM_WEBHOST_APP_UPDATE_RESTART_H_
-#define PLATFORM_WEBHOST_APP_UPDATE_RESTART_H_
+#ifndef PLATFORM_WEBHOST_APP_UPDATE_APP_UPDATE_RESTART_H_
+#define PLATFORM_WEBHOST_APP_UPDATE_APP_UPDATE_RESTART_H_
 
 #include <string>
 #include <vector>
@@ -12,4 +12,4 @@ bool StartAfterExit(const std::vector<std::string>& command, std::string* error)
 
 }  // namespace webhost
 
-#endif  // PLATFORM_WEBHOST_APP_UPDATE_RESTART_H_
+#endif  // PLATFORM_WEBHOST_APP_UPDATE_APP_UPDATE_RESTART_H_

@@ -1,4 +1,4 @@
-#include "platform/webhost/app_update_restart.h"
+#include "platform/webhost/app_update/app_update_restart.h"
 
 #include <fcntl.h>
 #include <spawn.h>

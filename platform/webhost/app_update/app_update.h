@@ -1,5 +1,5 @@
-#ifndef PLATFORM_WEBHOST_APP_UPDATE_H_
-#define PLATFORM_WEBHOST_APP_UPDATE_H_
+#ifndef PLATFORM_WEBHOST_APP_UPDATE_APP_UPDATE_H_
+#define PLATFORM_WEBHOST_APP_UPDATE_APP_UPDATE_H_
 
 #include <glib.h>
 
@@ -11,10 +11,10 @@
 
 #include "include/cef_process_message.h"
 #include "platform/update_relay/updater_client.h"
-#include "platform/webhost/app_update_offer.h"
-#include "platform/webhost/app_update_page.h"
-#include "platform/webhost/app_update_settings.h"
-#include "platform/webhost/update_wnd_interface.h"
+#include "platform/webhost/app_update/app_update_offer.h"
+#include "platform/webhost/app_update/app_update_page.h"
+#include "platform/webhost/app_update/app_update_settings.h"
+#include "platform/webhost/app_update/update_wnd_interface.h"
 
 namespace webhost {
 class UpdaterRun;
@@ -110,4 +110,4 @@ class CAppUpdate {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-#endif  // PLATFORM_WEBHOST_APP_UPDATE_H_
+#endif  // PLATFORM_WEBHOST_APP_UPDATE_APP_UPDATE_H_

@@ -1,4 +1,4 @@
-#include "platform/webhost/app_update_settings.h"
+#include "platform/webhost/app_update/app_update_settings.h"
 
 #include <glib.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/webhost/app_update_offer.h"
+#include "platform/webhost/app_update/app_update_offer.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>

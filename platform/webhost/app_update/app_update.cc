@@ -1,4 +1,4 @@
-#include "platform/webhost/app_update.h"
+#include "platform/webhost/app_update/app_update.h"
 
 #include <unistd.h>
 
@@ -10,8 +10,8 @@
 
 #include "include/cef_values.h"
 #include "platform/update_relay/updater_client.h"
-#include "platform/webhost/app_update_restart.h"
-#include "platform/webhost/app_update_run.h"
+#include "platform/webhost/app_update/app_update_restart.h"
+#include "platform/webhost/app_update/app_update_run.h"
 #include "platform/webhost/callback.h"
 #include "platform/webhost/message_names.h"
 

@@ -1,5 +1,5 @@
-#ifndef PLATFORM_WEBHOST_UPDATE_WND_INTERFACE_H_
-#define PLATFORM_WEBHOST_UPDATE_WND_INTERFACE_H_
+#ifndef PLATFORM_WEBHOST_APP_UPDATE_UPDATE_WND_INTERFACE_H_
+#define PLATFORM_WEBHOST_APP_UPDATE_UPDATE_WND_INTERFACE_H_
 
 // The client's update windows as the update controller drives them. The
 // prompts and showUpdatedWnd run modal windows on the calling thread (the
@@ -22,4 +22,4 @@ class IUpdateWndInterfaceQT {
   ~IUpdateWndInterfaceQT() = default;
 };
 
-#endif  // PLATFORM_WEBHOST_UPDATE_WND_INTERFACE_H_
+#endif  // PLATFORM_WEBHOST_APP_UPDATE_UPDATE_WND_INTERFACE_H_

@@ -1,5 +1,5 @@
-#ifndef PLATFORM_WEBHOST_APP_UPDATE_SETTINGS_H_
-#define PLATFORM_WEBHOST_APP_UPDATE_SETTINGS_H_
+#ifndef PLATFORM_WEBHOST_APP_UPDATE_APP_UPDATE_SETTINGS_H_
+#define PLATFORM_WEBHOST_APP_UPDATE_APP_UPDATE_SETTINGS_H_
 
 #include <functional>
 #include <string>
@@ -45,4 +45,4 @@ std::string UpdaterWorkFolder(const std::string& updater_program);
 
 }  // namespace webhost
 
-#endif  // PLATFORM_WEBHOST_APP_UPDATE_SETTINGS_H_
+#endif  // PLATFORM_WEBHOST_APP_UPDATE_APP_UPDATE_SETTINGS_H_

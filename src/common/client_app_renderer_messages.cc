@@ -7,6 +7,7 @@
 #include "src/common/util/value_def.h"
 #include "src/common/v8handler/v8handler_callbacks.h"
 #include "src/common/v8handler/v8handler_state.h"
+#include "src/common/v8handler/v8handler_tasks.h"
 #include "src/common/media/vintrel_callback.h"
 
 namespace client {
@@ -31,16 +32,11 @@ void Reply(const std::string& name,
   // Copies: the page function may file requests or move entries meanwhile.
   CefRefPtr<CefV8Context> context = it->second.first;
   CefRefPtr<CefV8Value> function = it->second.second;
-  const bool entered = context && context->IsValid() && context->Enter();
-  if (entered && function && function->IsValid() && function->IsFunction()) {
-    CefRefPtr<CefV8Value> result = function->ExecuteFunction(nullptr, build_arguments());
-    if (result && result->IsBool())
-      handled = result->GetBoolValue();
-  }
+  CefRefPtr<CefV8Value> result = CallInContext(context, function, build_arguments);
+  if (result && result->IsBool())
+    handled = result->GetBoolValue();
   if (erase)
     callback_map_.erase(key);
-  if (entered)
-    context->Exit();
 }
 
 // Replies [id, text] with the text as the page function's one argument, and

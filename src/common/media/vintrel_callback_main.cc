@@ -6,6 +6,7 @@
 #include "src/common/util/util.h"
 #include "src/common/media/vintrel_callback.h"
 #include "src/common/media/vintrel_event_parse.h"
+#include "src/common/v8handler/v8handler_tasks.h"
 
 namespace {
 
@@ -30,23 +31,14 @@ bool FindRecord(int core, PageSlot slot, PageCall* call) {
   return true;
 }
 
-// Builds the arguments inside the context (array buffers need one) and
-// calls the function as a plain function; its result and exceptions do not
-// matter here.
-template <typename BuildArguments>
-void CallPage(const PageCall& call, BuildArguments build_arguments) {
-  if (!call.context || !call.function || !call.context->Enter())
-    return;
-  call.function->ExecuteFunction(nullptr, build_arguments());
-  call.context->Exit();
-}
-
 CefRefPtr<CefV8Value> Text(const CopiedText& text) {
   return CefV8Value::CreateString(text.get());
 }
 
 void CallEventPage(const PageCall& call, int code, const CopiedText& text) {
-  CallPage(call, [&] { return CefV8ValueList{CefV8Value::CreateInt(code), Text(text)}; });
+  CallInContext(call.context, call.function, [&] {
+    return CefV8ValueList{CefV8Value::CreateInt(code), Text(text)};
+  });
 }
 
 void RelayEvent(int core, PageSlot slot, int code, const CopiedText& text) {
@@ -67,7 +59,7 @@ void videoDataCallbackOnMain(const std::unique_ptr<VideoData>& frame) {
   PageCall call;
   if (!FindRecord(frame->core_id, &VintrelCallback::video_data, &call))
     return;
-  CallPage(call, [&] {
+  CallInContext(call.context, call.function, [&] {
     return CefV8ValueList{Text(frame->text1),
                           Text(frame->text2),
                           CefV8Value::CreateArrayBufferFromBuffer(frame->data.get(), frame->length),
@@ -87,7 +79,7 @@ void audioDataCallbackOnMain(int core,
   PageCall call;
   if (!FindRecord(core, &VintrelCallback::audio_data, &call))
     return;
-  CallPage(call, [&] {
+  CallInContext(call.context, call.function, [&] {
     return CefV8ValueList{Text(text1), Text(text2),
                           CefV8Value::CreateArrayBufferFromBuffer(data.get(), length),
                           CefV8Value::CreateInt(static_cast<int>(length)),

@@ -5,6 +5,7 @@
 #include "src/common/v8handler.h"
 #include "src/common/v8handler/v8handler_args.h"
 #include "src/common/v8handler/v8handler_state.h"
+#include "src/common/v8handler/v8handler_tasks.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ bool CallStoredFunction(CefRefPtr<CefV8Value> function, const CefV8ValueList& ar
   CefRefPtr<CefV8Context> context = g_mainContext;
   if (!context)
     return false;
-  if (function && context->IsValid() && context->Enter()) {
-    if (function->IsValid() && function->IsFunction())
-      function->ExecuteFunction(nullptr, arguments);
-    context->Exit();
-  }
+  CallInContext(context, function, arguments);
   return true;
 }
 

@@ -6,15 +6,21 @@
 
 CefRefPtr<CefV8Value> CallInContext(CefRefPtr<CefV8Context> context,
                                     CefRefPtr<CefV8Value> function,
-                                    const CefV8ValueList& arguments) {
+                                    const std::function<CefV8ValueList()>& build_arguments) {
   if (!context || !context->IsValid() || !function || !function->IsValid() ||
       !function->IsFunction())
     return nullptr;
   if (!context->Enter())
     return nullptr;
-  CefRefPtr<CefV8Value> result = function->ExecuteFunction(nullptr, arguments);
+  CefRefPtr<CefV8Value> result = function->ExecuteFunction(nullptr, build_arguments());
   context->Exit();
   return result;
+}
+
+CefRefPtr<CefV8Value> CallInContext(CefRefPtr<CefV8Context> context,
+                                    CefRefPtr<CefV8Value> function,
+                                    const CefV8ValueList& arguments) {
+  return CallInContext(context, function, [&arguments] { return arguments; });
 }
 
 void runOnMain(CefRefPtr<CefV8Context> context,

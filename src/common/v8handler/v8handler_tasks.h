@@ -23,8 +23,14 @@ void PostPageCall(CefRefPtr<CefV8Context> context,
                   CefRefPtr<CefV8Value> function,
                   CefV8ValueList arguments);
 
-// Calls function(arguments...) inside context now. Answers the function's
-// result, or null when nothing ran or it threw.
+// Enters context, calls function(build_arguments()...) without a receiver
+// and exits; the arguments are built inside the context, since objects and
+// array buffers need one. Answers the function's result, or null when nothing
+// ran (no valid context or function) or it threw.
+CefRefPtr<CefV8Value> CallInContext(CefRefPtr<CefV8Context> context,
+                                    CefRefPtr<CefV8Value> function,
+                                    const std::function<CefV8ValueList()>& build_arguments);
+// The same with arguments made beforehand.
 CefRefPtr<CefV8Value> CallInContext(CefRefPtr<CefV8Context> context,
                                     CefRefPtr<CefV8Value> function,
                                     const CefV8ValueList& arguments);

@@ -121,6 +121,34 @@ typedef int (*VintrelRegisterCommonFn)(int core, VintrelCommonCallBack callback)
 typedef int (*VintrelRegisterAudioFn)(int core, VintrelAudioDataCallBack callback);
 typedef int (*VintrelRegisterVideoFn)(int core, VintrelVideoDataCallBack callback);
 
+/* Every export with its pointer type, in the order the helper resolves
+ * them: X(name, pointer type). The build reads its export list from here. */
+#define VINTREL_EXPORT_LIST(X)                              \
+  X(initCore, VintrelInitCoreFn)                            \
+  X(destroyCore, VintrelDestroyCoreFn)                      \
+  X(startRoom, VintrelStartRoomFn)                          \
+  X(stopRoom, VintrelStopRoomFn)                            \
+  X(setLogLevel, VintrelSetLogLevelFn)                      \
+  X(sendAudioData, VintrelSendAudioDataFn)                  \
+  X(sendVideoData, VintrelSendVideoDataFn)                  \
+  X(setCameraCtrl, VintrelDeviceCtrlFn)                     \
+  X(setMicphoneCtrl, VintrelDeviceCtrlFn)                   \
+  X(setSpeakerCtrl, VintrelDeviceCtrlFn)                    \
+  X(sendSignalMessage, VintrelSendSignalMessageFn)          \
+  X(registerSignalCommonCallBack, VintrelRegisterCommonFn)  \
+  X(registerNetworkCommonCallBack, VintrelRegisterCommonFn) \
+  X(registerLogCommonCallBack, VintrelRegisterCommonFn)     \
+  X(registerCoreCommonCallBack, VintrelRegisterCommonFn)    \
+  X(registerAudioDataCallBack, VintrelRegisterAudioFn)      \
+  X(registerVideoDataCallBack, VintrelRegisterVideoFn)      \
+  X(registerDeviceCommonCallBack, VintrelRegisterCommonFn)  \
+  X(getVersion, VintrelGetVersionFn)                        \
+  X(isSupportFaceDetect, VintrelIsSupportFaceDetectFn)      \
+  X(setFaceConfig, VintrelSetFaceConfigFn)                  \
+  X(destroyAll, VintrelDestroyAllFn)                        \
+  X(setCloudConfig, VintrelSetCloudConfigFn)                \
+  X(setAppType, VintrelSetAppTypeFn)
+
 #define VINTREL_EXPORT __attribute__((visibility("default")))
 
 VINTREL_EXPORT int initCore(int core, int app_type, const signed char* config);

@@ -68,30 +68,9 @@ void VintrelProxy::reset() {
 }
 
 bool VintrelProxy::initFunc() {
-  resolve(&Functions::initCore, "initCore");
-  resolve(&Functions::destroyCore, "destroyCore");
-  resolve(&Functions::startRoom, "startRoom");
-  resolve(&Functions::stopRoom, "stopRoom");
-  resolve(&Functions::setLogLevel, "setLogLevel");
-  resolve(&Functions::sendAudioData, "sendAudioData");
-  resolve(&Functions::sendVideoData, "sendVideoData");
-  resolve(&Functions::setCameraCtrl, "setCameraCtrl");
-  resolve(&Functions::setMicphoneCtrl, "setMicphoneCtrl");
-  resolve(&Functions::setSpeakerCtrl, "setSpeakerCtrl");
-  resolve(&Functions::sendSignalMessage, "sendSignalMessage");
-  resolve(&Functions::registerSignalCommonCallBack, "registerSignalCommonCallBack");
-  resolve(&Functions::registerNetworkCommonCallBack, "registerNetworkCommonCallBack");
-  resolve(&Functions::registerLogCommonCallBack, "registerLogCommonCallBack");
-  resolve(&Functions::registerCoreCommonCallBack, "registerCoreCommonCallBack");
-  resolve(&Functions::registerAudioDataCallBack, "registerAudioDataCallBack");
-  resolve(&Functions::registerVideoDataCallBack, "registerVideoDataCallBack");
-  resolve(&Functions::registerDeviceCommonCallBack, "registerDeviceCommonCallBack");
-  resolve(&Functions::getVersion, "getVersion");
-  resolve(&Functions::isSupportFaceDetect, "isSupportFaceDetect");
-  resolve(&Functions::setFaceConfig, "setFaceConfig");
-  resolve(&Functions::destroyAll, "destroyAll");
-  resolve(&Functions::setCloudConfig, "setCloudConfig");
-  resolve(&Functions::setAppType, "setAppType");
+#define VINTREL_PROXY_RESOLVE(name, type) resolve(&Functions::name, #name);
+  VINTREL_EXPORT_LIST(VINTREL_PROXY_RESOLVE)
+#undef VINTREL_PROXY_RESOLVE
   return true;
 }
 

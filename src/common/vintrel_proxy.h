@@ -53,30 +53,9 @@ class VintrelProxy {
 
  private:
   struct Functions {
-    VintrelInitCoreFn initCore = nullptr;
-    VintrelDestroyCoreFn destroyCore = nullptr;
-    VintrelStartRoomFn startRoom = nullptr;
-    VintrelStopRoomFn stopRoom = nullptr;
-    VintrelSetLogLevelFn setLogLevel = nullptr;
-    VintrelSendAudioDataFn sendAudioData = nullptr;
-    VintrelSendVideoDataFn sendVideoData = nullptr;
-    VintrelDeviceCtrlFn setCameraCtrl = nullptr;
-    VintrelDeviceCtrlFn setMicphoneCtrl = nullptr;
-    VintrelDeviceCtrlFn setSpeakerCtrl = nullptr;
-    VintrelSendSignalMessageFn sendSignalMessage = nullptr;
-    VintrelGetVersionFn getVersion = nullptr;
-    VintrelIsSupportFaceDetectFn isSupportFaceDetect = nullptr;
-    VintrelSetFaceConfigFn setFaceConfig = nullptr;
-    VintrelSetCloudConfigFn setCloudConfig = nullptr;
-    VintrelDestroyAllFn destroyAll = nullptr;
-    VintrelSetAppTypeFn setAppType = nullptr;
-    VintrelRegisterCommonFn registerSignalCommonCallBack = nullptr;
-    VintrelRegisterCommonFn registerNetworkCommonCallBack = nullptr;
-    VintrelRegisterCommonFn registerLogCommonCallBack = nullptr;
-    VintrelRegisterCommonFn registerCoreCommonCallBack = nullptr;
-    VintrelRegisterAudioFn registerAudioDataCallBack = nullptr;
-    VintrelRegisterVideoFn registerVideoDataCallBack = nullptr;
-    VintrelRegisterCommonFn registerDeviceCommonCallBack = nullptr;
+#define VINTREL_PROXY_SLOT(name, type) type name = nullptr;
+    VINTREL_EXPORT_LIST(VINTREL_PROXY_SLOT)
+#undef VINTREL_PROXY_SLOT
   };
 
   VintrelProxy() = default;

@@ -17,30 +17,9 @@ void Resolve(const Library& library, const char* name, Fn* slot) {
 
 const std::vector<std::string>& ExportNames() {
   static const std::vector<std::string> names = {
-      "initCore",
-      "destroyCore",
-      "startRoom",
-      "stopRoom",
-      "setLogLevel",
-      "sendAudioData",
-      "sendVideoData",
-      "setCameraCtrl",
-      "setMicphoneCtrl",
-      "setSpeakerCtrl",
-      "sendSignalMessage",
-      "registerSignalCommonCallBack",
-      "registerNetworkCommonCallBack",
-      "registerLogCommonCallBack",
-      "registerCoreCommonCallBack",
-      "registerAudioDataCallBack",
-      "registerVideoDataCallBack",
-      "registerDeviceCommonCallBack",
-      "getVersion",
-      "isSupportFaceDetect",
-      "setFaceConfig",
-      "destroyAll",
-      "setCloudConfig",
-      "setAppType",
+#define VINTREL_TEST_NAME(name, type) #name,
+      VINTREL_EXPORT_LIST(VINTREL_TEST_NAME)
+#undef VINTREL_TEST_NAME
   };
   return names;
 }
@@ -59,30 +38,9 @@ Library Library::Open(const std::string& type) {
     ADD_FAILURE() << "cannot load " << PathOf(type) << ": " << dlerror();
     return library;
   }
-  Resolve(library, "initCore", &library.initCore);
-  Resolve(library, "destroyCore", &library.destroyCore);
-  Resolve(library, "startRoom", &library.startRoom);
-  Resolve(library, "stopRoom", &library.stopRoom);
-  Resolve(library, "setLogLevel", &library.setLogLevel);
-  Resolve(library, "sendAudioData", &library.sendAudioData);
-  Resolve(library, "sendVideoData", &library.sendVideoData);
-  Resolve(library, "setCameraCtrl", &library.setCameraCtrl);
-  Resolve(library, "setMicphoneCtrl", &library.setMicphoneCtrl);
-  Resolve(library, "setSpeakerCtrl", &library.setSpeakerCtrl);
-  Resolve(library, "sendSignalMessage", &library.sendSignalMessage);
-  Resolve(library, "getVersion", &library.getVersion);
-  Resolve(library, "isSupportFaceDetect", &library.isSupportFaceDetect);
-  Resolve(library, "setFaceConfig", &library.setFaceConfig);
-  Resolve(library, "setCloudConfig", &library.setCloudConfig);
-  Resolve(library, "destroyAll", &library.destroyAll);
-  Resolve(library, "setAppType", &library.setAppType);
-  Resolve(library, "registerSignalCommonCallBack", &library.registerSignalCommonCallBack);
-  Resolve(library, "registerNetworkCommonCallBack", &library.registerNetworkCommonCallBack);
-  Resolve(library, "registerLogCommonCallBack", &library.registerLogCommonCallBack);
-  Resolve(library, "registerCoreCommonCallBack", &library.registerCoreCommonCallBack);
-  Resolve(library, "registerAudioDataCallBack", &library.registerAudioDataCallBack);
-  Resolve(library, "registerVideoDataCallBack", &library.registerVideoDataCallBack);
-  Resolve(library, "registerDeviceCommonCallBack", &library.registerDeviceCommonCallBack);
+#define VINTREL_TEST_RESOLVE(name, type) Resolve(library, #name, &library.name);
+  VINTREL_EXPORT_LIST(VINTREL_TEST_RESOLVE)
+#undef VINTREL_TEST_RESOLVE
   return library;
 }
 

@@ -23,30 +23,9 @@ struct Library {
   void* Symbol(const std::string& name) const;
 
   void* handle = nullptr;
-  VintrelInitCoreFn initCore = nullptr;
-  VintrelDestroyCoreFn destroyCore = nullptr;
-  VintrelStartRoomFn startRoom = nullptr;
-  VintrelStopRoomFn stopRoom = nullptr;
-  VintrelSetLogLevelFn setLogLevel = nullptr;
-  VintrelSendAudioDataFn sendAudioData = nullptr;
-  VintrelSendVideoDataFn sendVideoData = nullptr;
-  VintrelDeviceCtrlFn setCameraCtrl = nullptr;
-  VintrelDeviceCtrlFn setMicphoneCtrl = nullptr;
-  VintrelDeviceCtrlFn setSpeakerCtrl = nullptr;
-  VintrelSendSignalMessageFn sendSignalMessage = nullptr;
-  VintrelGetVersionFn getVersion = nullptr;
-  VintrelIsSupportFaceDetectFn isSupportFaceDetect = nullptr;
-  VintrelSetFaceConfigFn setFaceConfig = nullptr;
-  VintrelSetCloudConfigFn setCloudConfig = nullptr;
-  VintrelDestroyAllFn destroyAll = nullptr;
-  VintrelSetAppTypeFn setAppType = nullptr;
-  VintrelRegisterCommonFn registerSignalCommonCallBack = nullptr;
-  VintrelRegisterCommonFn registerNetworkCommonCallBack = nullptr;
-  VintrelRegisterCommonFn registerLogCommonCallBack = nullptr;
-  VintrelRegisterCommonFn registerCoreCommonCallBack = nullptr;
-  VintrelRegisterAudioFn registerAudioDataCallBack = nullptr;
-  VintrelRegisterVideoFn registerVideoDataCallBack = nullptr;
-  VintrelRegisterCommonFn registerDeviceCommonCallBack = nullptr;
+#define VINTREL_TEST_SLOT(name, type) type name = nullptr;
+  VINTREL_EXPORT_LIST(VINTREL_TEST_SLOT)
+#undef VINTREL_TEST_SLOT
 };
 
 // Library texts are passed as signed bytes.

@@ -5,16 +5,20 @@
 
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 #include "include/http_client.h"
 #include "include/time_text.h"
-#include "include/updater.h"
 #include "include/updater_settings.h"
 #include "platform/os/os.h"
 
 namespace {
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+std::mutex versions_mutex;
+std::string old_version_text;
+std::string new_version_text;
 
 void Member(Writer& writer, const char* key, const std::string& value) {
   writer.Key(key);
@@ -53,13 +57,23 @@ std::string getMACAddr() {
   return mid;
 }
 
+void SetQoeVersions(const std::string& old_version, const std::string& new_version) {
+  std::lock_guard<std::mutex> lock(versions_mutex);
+  old_version_text = old_version;
+  new_version_text = new_version;
+}
+
 void update_qoe_event(const std::string& event, const std::string& err_msg) {
-  QoeRecord record{_updater.version(),
-                   _updater.new_version(),
-                   event,
-                   err_msg,
-                   get_time_string_long(time(nullptr)),
-                   getMACAddr()};
+  QoeRecord record;
+  {
+    std::lock_guard<std::mutex> lock(versions_mutex);
+    record.old_version = old_version_text;
+    record.new_version = new_version_text;
+  }
+  record.event = event;
+  record.err_msg = err_msg;
+  record.time = get_time_string_long(time(nullptr));
+  record.mid = getMACAddr();
   std::string text = QoeRecordText(record);
   fprintf(stderr, "qos : %s\n", text.c_str());
   const UpdaterSettings& settings = GetUpdaterSettings();

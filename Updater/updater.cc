@@ -85,6 +85,7 @@ void Updater::ReadNewVersion(const JsonPersist& version_file) {
   rapidjson::Document doc;
   if (version_file.read(doc) == 0)
     new_version_ = comm::JsonString(doc, "new_version");
+  SetQoeVersions(version_, new_version_);
 }
 
 bool Updater::TakeArgument(const char* json) {
@@ -95,6 +96,7 @@ bool Updater::TakeArgument(const char* json) {
   path_ = comm::JsonString(doc, "path");
   version_ = comm::JsonString(doc, "version");
   dumpserver_ = comm::JsonString(doc, "dumpserver");
+  SetQoeVersions(version_, new_version_);
   return true;
 }
 

@@ -7,6 +7,10 @@
 // versions; waits at most the HTTP client's time-outs and reports nothing.
 void update_qoe_event(const std::string& event, const std::string& err_msg);
 
+// The versions that every record carries: the client's running one and the
+// one on offer. Empty until the updater has read them; any thread.
+void SetQoeVersions(const std::string& old_version, const std::string& new_version);
+
 // The machine id: the same rule as the helper's.
 std::string getMACAddr();
 

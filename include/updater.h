@@ -41,9 +41,6 @@ class Updater {
   int FullInstall(const std::string& folder, const std::string& installer);
   void OnFinishInstall(bool full);
 
-  const std::string& version() const { return version_; }
-  const std::string& new_version() const { return new_version_; }
-
  private:
   void BindWorkFiles();
   void ReadNewVersion(const JsonPersist& version_file);

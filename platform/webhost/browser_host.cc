@@ -8,7 +8,6 @@
 #include "platform/webhost/callback.h"
 #include "platform/webhost/host_config.h"
 #include "platform/webhost/host_settings.h"
-#include "platform/webhost/message_names.h"
 #include "platform/webhost/simple_handler.h"
 
 namespace webhost {

@@ -4,15 +4,17 @@
 #include "platform/webhost/app_update/app_update.h"
 #include "platform/webhost/callback.h"
 #include "platform/webhost/cookie_store.h"
-#include "platform/webhost/message_names.h"
+#include "platform/process_messages/process_messages.h"
 #include "platform/webhost/simple_handler_observer.h"
 
 namespace webhost {
 namespace {
 
+namespace messages = process_messages;
+
 CefRefPtr<CefProcessMessage> MessageWithId(const char* name, int id) {
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(name);
-  message->GetArgumentList()->SetInt(0, id);
+  message->GetArgumentList()->SetInt(messages::kRequestId, id);
   return message;
 }
 
@@ -38,58 +40,49 @@ RendererMessageHandler::RendererMessageHandler(RendererMessagePeer* peer,
 
 RendererMessageHandler::~RendererMessageHandler() = default;
 
+const RendererMessageHandler::Route RendererMessageHandler::kRoutes[] = {
+    {messages::set_cookie::kName, &RendererMessageHandler::OnSetCookie},
+    {messages::get_cookie::kName, &RendererMessageHandler::OnGetCookie},
+    {messages::clear_cookie::kName, &RendererMessageHandler::OnClearCookie},
+    {messages::render_process_created::kName, &RendererMessageHandler::OnRenderProcessCreated},
+    {messages::update_download::kName, &RendererMessageHandler::OnUpdateMessage},
+    {messages::update_install::kName, &RendererMessageHandler::OnUpdateMessage},
+    {messages::update_exit::kName, &RendererMessageHandler::OnUpdateMessage},
+    {messages::set_win_size::kName, &RendererMessageHandler::OnSetWinSize},
+    {messages::log_to_file::kName, &RendererMessageHandler::OnLogToFile},
+    {messages::log_to_server::kName, &RendererMessageHandler::OnLogToServer},
+    {messages::set_window_title::kName, &RendererMessageHandler::OnSetWindowTitle},
+    {messages::maximize::kName, &RendererMessageHandler::OnMaximize},
+    {messages::minimize::kName, &RendererMessageHandler::OnMinimize},
+    {messages::restore::kName, &RendererMessageHandler::OnRestore},
+    {messages::download_file::kName, &RendererMessageHandler::OnDownloadFile},
+    {messages::download_cancel::kName, &RendererMessageHandler::OnDownloadCancel},
+    {messages::open_snapshot::kName, &RendererMessageHandler::OnOpenSnapshot},
+    {messages::on_page_change::kName, &RendererMessageHandler::OnLogOnly},
+    {messages::set_student_id::kName, &RendererMessageHandler::OnLogOnly},
+    {messages::crash_flash::kName, &RendererMessageHandler::OnLogOnly},
+    {messages::set_current_device::kName, &RendererMessageHandler::OnLogOnly},
+};
+
 bool RendererMessageHandler::OnMessage(CefRefPtr<CefProcessMessage> message) {
   const std::string name = message->GetName();
-  CefRefPtr<CefListValue> args = message->GetArgumentList();
-  if (name == msg::kSetCookie) {
-    OnSetCookie(args);
-  } else if (name == msg::kGetCookie) {
-    OnGetCookie(args);
-  } else if (name == msg::kClearCookie) {
-    OnClearCookie(args);
-  } else if (name == msg::kRenderProcessCreated) {
-    int pid = args->GetInt(0);
-    peer_->Notify(kNotifyRenderProcessId, &pid);
-  } else if (name == msg::kUpdateDownload || name == msg::kUpdateInstall ||
-             name == msg::kUpdateExit) {
-    OnUpdateMessage(message);
-  } else if (name == msg::kSetWinSize) {
-    peer_->ResizeWindow(args->GetInt(0), args->GetInt(1));
-  } else if (name == msg::kLogToFile) {
-    WriteLog(args->GetString(0));
-  } else if (name == msg::kLogToServer) {
-    const std::string event = args->GetString(0);
-    if (!event.empty())
-      ReportQos(event, args->GetString(1));
-  } else if (name == msg::kSetWindowTitle) {
-    const std::string title = args->GetString(0);
-    peer_->Notify(kNotifyTitleChanged, const_cast<char*>(title.c_str()));
-  } else if (name == msg::kMaximize) {
-    peer_->SetWindowState(WindowState::kMaximized);
-  } else if (name == msg::kMinimize) {
-    peer_->SetWindowState(WindowState::kMinimized);
-  } else if (name == msg::kRestore) {
-    peer_->SetWindowState(WindowState::kNormal);
-  } else if (name == msg::kDownloadFile) {
-    OnDownloadFile(args);
-  } else if (name == msg::kDownloadCancel) {
-    downloads_.Cancel(args->GetString(0));
-  } else if (name == msg::kOpenSnapshot) {
-    peer_->Notify(kNotifySnapshot, nullptr);
-  } else if (name == msg::kOnPageChange || name == msg::kSetStudentId || name == msg::kCrashFlash ||
-             name == msg::kSetCurrentDevice) {
-    LogMessage(name, args);
-  } else {
-    return false;
+  for (const Route& route : kRoutes) {
+    if (name == route.name) {
+      (this->*route.handler)(message);
+      return true;
+    }
   }
-  return true;
+  return false;
 }
 
-void RendererMessageHandler::OnSetCookie(CefRefPtr<CefListValue> args) {
-  const int id = args->GetInt(0);
-  const std::string name = args->GetString(1);
-  const std::string value = args->GetString(2);
-  const int max_age = args->GetType(3) == VTYPE_INT ? args->GetInt(3) : 0;
+void RendererMessageHandler::OnSetCookie(CefRefPtr<CefProcessMessage> message) {
+  namespace layout = messages::set_cookie;
+  CefRefPtr<CefListValue> args = message->GetArgumentList();
+  const int id = args->GetInt(layout::kId);
+  const std::string name = args->GetString(layout::kCookie);
+  const std::string value = args->GetString(layout::kValue);
+  const int max_age =
+      args->GetType(layout::kMaxAge) == VTYPE_INT ? args->GetInt(layout::kMaxAge) : 0;
   std::weak_ptr<int> alive = alive_;
   SetCookie(cookies_, CookieSiteFor(peer_->PageUrl()), name, value, max_age,
             [this, alive, id, name](bool stored) {
@@ -97,50 +90,106 @@ void RendererMessageHandler::OnSetCookie(CefRefPtr<CefListValue> args) {
                 return;
               if (!stored)
                 WriteLog("webhost: cookie refused: " + name);
-              peer_->SendToRenderer(MessageWithId(msg::kSetCookie, id));
+              peer_->SendToRenderer(MessageWithId(layout::kName, id));
             });
 }
 
-void RendererMessageHandler::OnGetCookie(CefRefPtr<CefListValue> args) {
-  const int id = args->GetInt(0);
+void RendererMessageHandler::OnGetCookie(CefRefPtr<CefProcessMessage> message) {
+  namespace layout = messages::get_cookie;
+  const int id = message->GetArgumentList()->GetInt(layout::kId);
   std::weak_ptr<int> alive = alive_;
   GetCookies(cookies_, CookieSiteFor(peer_->PageUrl()), [this, alive, id](CookieMap cookies) {
     if (alive.expired())
       return;
-    CefRefPtr<CefProcessMessage> reply = MessageWithId(msg::kGetCookie, id);
+    CefRefPtr<CefProcessMessage> reply = MessageWithId(layout::kName, id);
     CefRefPtr<CefDictionaryValue> dictionary = CefDictionaryValue::Create();
     for (const auto& cookie : cookies)
       dictionary->SetString(cookie.first, cookie.second);
-    reply->GetArgumentList()->SetDictionary(1, dictionary);
+    reply->GetArgumentList()->SetDictionary(layout::kCookies, dictionary);
     peer_->SendToRenderer(reply);
   });
 }
 
-void RendererMessageHandler::OnClearCookie(CefRefPtr<CefListValue>) {
+void RendererMessageHandler::OnClearCookie(CefRefPtr<CefProcessMessage>) {
   ClearCookies(cookies_, CookieSiteFor(peer_->PageUrl()), [](int) {});
 }
 
-void RendererMessageHandler::OnDownloadFile(CefRefPtr<CefListValue> args) {
+void RendererMessageHandler::OnRenderProcessCreated(CefRefPtr<CefProcessMessage> message) {
+  int pid = message->GetArgumentList()->GetInt(messages::render_process_created::kProcessId);
+  peer_->Notify(kNotifyRenderProcessId, &pid);
+}
+
+void RendererMessageHandler::OnSetWinSize(CefRefPtr<CefProcessMessage> message) {
+  CefRefPtr<CefListValue> args = message->GetArgumentList();
+  peer_->ResizeWindow(args->GetInt(messages::set_win_size::kWidth),
+                      args->GetInt(messages::set_win_size::kHeight));
+}
+
+void RendererMessageHandler::OnLogToFile(CefRefPtr<CefProcessMessage> message) {
+  WriteLog(message->GetArgumentList()->GetString(messages::log_to_file::kText));
+}
+
+void RendererMessageHandler::OnLogToServer(CefRefPtr<CefProcessMessage> message) {
+  CefRefPtr<CefListValue> args = message->GetArgumentList();
+  const std::string event = args->GetString(messages::log_to_server::kEvent);
+  if (!event.empty())
+    ReportQos(event, args->GetString(messages::log_to_server::kData));
+}
+
+void RendererMessageHandler::OnSetWindowTitle(CefRefPtr<CefProcessMessage> message) {
+  const std::string title =
+      message->GetArgumentList()->GetString(messages::set_window_title::kTitle);
+  peer_->Notify(kNotifyTitleChanged, const_cast<char*>(title.c_str()));
+}
+
+void RendererMessageHandler::OnMaximize(CefRefPtr<CefProcessMessage>) {
+  peer_->SetWindowState(WindowState::kMaximized);
+}
+
+void RendererMessageHandler::OnMinimize(CefRefPtr<CefProcessMessage>) {
+  peer_->SetWindowState(WindowState::kMinimized);
+}
+
+void RendererMessageHandler::OnRestore(CefRefPtr<CefProcessMessage>) {
+  peer_->SetWindowState(WindowState::kNormal);
+}
+
+void RendererMessageHandler::OnDownloadFile(CefRefPtr<CefProcessMessage> message) {
+  namespace layout = messages::download_file;
+  CefRefPtr<CefListValue> args = message->GetArgumentList();
   DownloadRequest request;
-  request.url = args->GetString(0);
-  request.relative_path = args->GetString(1);
-  request.md5 = args->GetString(2);
-  request.timeout_ms = args->GetInt(3);
+  request.url = args->GetString(layout::kUrl);
+  request.relative_path = args->GetString(layout::kPath);
+  request.md5 = args->GetString(layout::kMd5);
+  request.timeout_ms = args->GetInt(layout::kTimeoutMs);
   downloads_.Start(request);
 }
 
+void RendererMessageHandler::OnDownloadCancel(CefRefPtr<CefProcessMessage> message) {
+  downloads_.Cancel(message->GetArgumentList()->GetString(messages::download_cancel::kUrl));
+}
+
+void RendererMessageHandler::OnOpenSnapshot(CefRefPtr<CefProcessMessage>) {
+  peer_->Notify(kNotifySnapshot, nullptr);
+}
+
+void RendererMessageHandler::OnLogOnly(CefRefPtr<CefProcessMessage> message) {
+  LogMessage(message->GetName(), message->GetArgumentList());
+}
+
 void RendererMessageHandler::OnDownloadReport(const DownloadReport& report) {
-  CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(msg::kDownloadFileProgress);
+  namespace layout = messages::download_file_progress;
+  CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(layout::kName);
   CefRefPtr<CefListValue> args = message->GetArgumentList();
-  args->SetString(0, report.url);
-  args->SetBool(1, report.progress);
+  args->SetString(layout::kUrl, report.url);
+  args->SetBool(layout::kProgress, report.progress);
   if (report.progress) {
-    args->SetInt(2, report.received);
-    args->SetInt(3, report.total);
-    args->SetInt(4, report.percent);
+    args->SetInt(layout::kReceived, report.received);
+    args->SetInt(layout::kTotal, report.total);
+    args->SetInt(layout::kPercent, report.percent);
   } else {
-    args->SetInt(2, report.code);
-    args->SetString(3, report.text);
+    args->SetInt(layout::kCode, report.code);
+    args->SetString(layout::kText, report.text);
   }
   peer_->SendToRenderer(message);
 }

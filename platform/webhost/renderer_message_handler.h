@@ -46,12 +46,31 @@ class RendererMessageHandler {
   bool OnMessage(CefRefPtr<CefProcessMessage> message);
 
  private:
-  void OnSetCookie(CefRefPtr<CefListValue> args);
-  void OnGetCookie(CefRefPtr<CefListValue> args);
-  void OnClearCookie(CefRefPtr<CefListValue> args);
-  void OnDownloadFile(CefRefPtr<CefListValue> args);
-  void OnDownloadReport(const DownloadReport& report);
+  using Handler = void (RendererMessageHandler::*)(CefRefPtr<CefProcessMessage> message);
+  struct Route {
+    const char* name;
+    Handler handler;
+  };
+  static const Route kRoutes[];
+
+  void OnSetCookie(CefRefPtr<CefProcessMessage> message);
+  void OnGetCookie(CefRefPtr<CefProcessMessage> message);
+  void OnClearCookie(CefRefPtr<CefProcessMessage> message);
+  void OnRenderProcessCreated(CefRefPtr<CefProcessMessage> message);
   void OnUpdateMessage(CefRefPtr<CefProcessMessage> message);
+  void OnSetWinSize(CefRefPtr<CefProcessMessage> message);
+  void OnLogToFile(CefRefPtr<CefProcessMessage> message);
+  void OnLogToServer(CefRefPtr<CefProcessMessage> message);
+  void OnSetWindowTitle(CefRefPtr<CefProcessMessage> message);
+  void OnMaximize(CefRefPtr<CefProcessMessage> message);
+  void OnMinimize(CefRefPtr<CefProcessMessage> message);
+  void OnRestore(CefRefPtr<CefProcessMessage> message);
+  void OnDownloadFile(CefRefPtr<CefProcessMessage> message);
+  void OnDownloadCancel(CefRefPtr<CefProcessMessage> message);
+  void OnOpenSnapshot(CefRefPtr<CefProcessMessage> message);
+  // Messages the host only writes into the client's log.
+  void OnLogOnly(CefRefPtr<CefProcessMessage> message);
+  void OnDownloadReport(const DownloadReport& report);
 
   RendererMessagePeer* peer_;
   WebKitCookieManager* cookies_;

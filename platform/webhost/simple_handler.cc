@@ -1,10 +1,10 @@
+#include "platform/process_messages/process_messages.h"
 #include "platform/webhost/simple_handler.h"
 
 #include <cmath>
 
 #include "platform/webhost/browser_context.h"
 #include "platform/webhost/browser_host.h"
-#include "platform/webhost/message_names.h"
 
 namespace {
 
@@ -15,9 +15,11 @@ int Scaled(int value, float ratio) {
   return static_cast<int>(std::lround(value * ratio));
 }
 
-CefRefPtr<CefProcessMessage> TextMessage(const char* name, const char* text) {
+namespace messages = process_messages;
+
+CefRefPtr<CefProcessMessage> TextMessage(const char* name, int index, const char* text) {
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(name);
-  message->GetArgumentList()->SetString(0, text ? text : "");
+  message->GetArgumentList()->SetString(index, text ? text : "");
   return message;
 }
 
@@ -139,30 +141,32 @@ bool CefSimplehandler::SendProcessMessage(CefRefPtr<CefProcessMessage> message) 
 }
 
 void CefSimplehandler::SendOpenClass(const char* text, int value) {
-  CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(webhost::msg::kOpenClass);
-  message->GetArgumentList()->SetString(0, text ? text : "");
-  message->GetArgumentList()->SetInt(1, value);
+  CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(messages::open_class::kName);
+  message->GetArgumentList()->SetString(messages::open_class::kText, text ? text : "");
+  message->GetArgumentList()->SetInt(messages::open_class::kValue, value);
   SendProcessMessage(message);
 }
 
 void CefSimplehandler::SendMenuAdvice() {
-  SendProcessMessage(CefProcessMessage::Create(webhost::msg::kMenuAdvice));
+  SendProcessMessage(CefProcessMessage::Create(messages::menu_advice::kName));
 }
 
 void CefSimplehandler::SendPopupUrl(const char* url) {
-  SendProcessMessage(TextMessage(webhost::msg::kPopupUrl, url));
+  SendProcessMessage(TextMessage(messages::popup_url::kName, messages::popup_url::kUrl, url));
 }
 
 void CefSimplehandler::SendErrPage(const char* text) {
-  SendProcessMessage(TextMessage(webhost::msg::kShowErrPage, text));
+  SendProcessMessage(
+      TextMessage(messages::show_err_page::kName, messages::show_err_page::kText, text));
 }
 
 void CefSimplehandler::SendFaceVendor(const char* vendor) {
-  SendProcessMessage(TextMessage(webhost::msg::kFaceVendor, vendor));
+  SendProcessMessage(
+      TextMessage(messages::face_vendor::kName, messages::face_vendor::kVendor, vendor));
 }
 
 void CefSimplehandler::SendScMsg(const char* text) {
-  SendProcessMessage(TextMessage(webhost::msg::kScMsg, text));
+  SendProcessMessage(TextMessage(messages::sc_msg::kName, messages::sc_msg::kText, text));
 }
 
 int CefSimplehandler::renderProcessId() const {

@@ -58,7 +58,8 @@ void ClientAppRenderer::OnWebKitInitialized() {
 void ClientAppRenderer::OnBrowserCreated(CefRefPtr<CefBrowser> browser) {
   util::log("OnBrowserCreated browser=%lx", Address(browser.get()));
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(MSG_RENDER_PROCESS_CREATED);
-  message->GetArgumentList()->SetInt(0, static_cast<int>(getpid()));
+  message->GetArgumentList()->SetInt(process_messages::render_process_created::kProcessId,
+                                     static_cast<int>(getpid()));
   browser->SendProcessMessage(PID_BROWSER, message);
 }
 

@@ -13,6 +13,8 @@
 namespace client {
 namespace {
 
+namespace messages = process_messages;
+
 typedef std::function<CefV8ValueList()> ArgumentBuilder;
 
 // Calls the function filed under (name, id) inside its saved context; a bool
@@ -41,11 +43,11 @@ void Reply(const std::string& name,
 
 // Replies [id, text] with the text as the page function's one argument, and
 // answers the text.
-CefString ReplyWithText(CefRefPtr<CefProcessMessage> message, bool& handled) {
+CefString ReplyWithText(CefRefPtr<CefProcessMessage> message, int text_index, bool& handled) {
   CefRefPtr<CefListValue> list = message->GetArgumentList();
-  const CefString text = list->GetString(1);
+  const CefString text = list->GetString(text_index);
   Reply(
-      message->GetName(), list->GetInt(0),
+      message->GetName(), list->GetInt(messages::kRequestId),
       [text] { return CefV8ValueList{CefV8Value::CreateString(text)}; }, true, handled);
   return text;
 }
@@ -58,8 +60,8 @@ CefV8ValueList NoArguments() {
 // empty one when the reply carried no dictionary.
 CefV8ValueList CookieObject(CefRefPtr<CefListValue> list) {
   CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
-  if (list->GetType(1) == VTYPE_DICTIONARY) {
-    CefRefPtr<CefDictionaryValue> cookies = list->GetDictionary(1);
+  if (list->GetType(messages::get_cookie::kCookies) == VTYPE_DICTIONARY) {
+    CefRefPtr<CefDictionaryValue> cookies = list->GetDictionary(messages::get_cookie::kCookies);
     CefDictionaryValue::KeyList keys;
     cookies->GetKeys(keys);
     for (const CefString& key : keys) {
@@ -128,7 +130,7 @@ void ClientAppRenderer::onMsgSetCookie(CefRefPtr<CefBrowser> browser,
                                        CefProcessId source_process,
                                        CefRefPtr<CefProcessMessage> message,
                                        bool& handled) {
-  const int id = message->GetArgumentList()->GetInt(0);
+  const int id = message->GetArgumentList()->GetInt(messages::set_cookie::kId);
   Reply(message->GetName(), id, NoArguments, true, handled);
 }
 
@@ -137,7 +139,7 @@ void ClientAppRenderer::onMsgGetCookie(CefRefPtr<CefBrowser> browser,
                                        CefRefPtr<CefProcessMessage> message,
                                        bool& handled) {
   CefRefPtr<CefListValue> list = message->GetArgumentList();
-  const int id = list->GetInt(0);
+  const int id = list->GetInt(messages::get_cookie::kId);
   Reply(
       message->GetName(), id, [list] { return CookieObject(list); }, true, handled);
 }
@@ -146,17 +148,20 @@ void ClientAppRenderer::onMsgUpdateAvailable(CefRefPtr<CefBrowser> browser,
                                              CefProcessId source_process,
                                              CefRefPtr<CefProcessMessage> message,
                                              bool& handled) {
-  ReplyWithText(message, handled);
+  ReplyWithText(message, messages::update_available::kText, handled);
 }
 
 void ClientAppRenderer::onMsgUpdateDownloadProgress(CefRefPtr<CefBrowser> browser,
                                                     CefProcessId source_process,
                                                     CefRefPtr<CefProcessMessage> message,
                                                     bool& handled) {
+  namespace progress_message = messages::update_download_progress;
   CefRefPtr<CefListValue> list = message->GetArgumentList();
-  const int id = list->GetInt(0);
-  const int done = list->GetInt(1);
-  const int values[] = {list->GetInt(2), list->GetInt(3), list->GetInt(4), list->GetInt(5)};
+  const int id = list->GetInt(progress_message::kId);
+  const int done = list->GetInt(progress_message::kDone);
+  const int values[] = {
+      list->GetInt(progress_message::kFinished), list->GetInt(progress_message::kTotalKb),
+      list->GetInt(progress_message::kDoneKb), list->GetInt(progress_message::kKbps)};
   auto progress = [&values] {
     CefV8ValueList arguments;
     for (int value : values)
@@ -170,11 +175,11 @@ void ClientAppRenderer::onMsgUpdateDownloadResult(CefRefPtr<CefBrowser> browser,
                                                   CefProcessId source_process,
                                                   CefRefPtr<CefProcessMessage> message,
                                                   bool& handled) {
-  const CefString text = ReplyWithText(message, handled);
+  const CefString text = ReplyWithText(message, messages::update_download_result::kResult, handled);
   if (!browser || !IsSuccessfulDownload(text))
     return;
   CefRefPtr<CefProcessMessage> install = CefProcessMessage::Create(MSG_UPDATE_INSTALL);
-  install->GetArgumentList()->SetInt(0, genMsgId());
+  install->GetArgumentList()->SetInt(messages::update_install::kId, genMsgId());
   browser->SendProcessMessage(source_process, install);
 }
 
@@ -182,21 +187,22 @@ void ClientAppRenderer::onMsgShowErrPage(CefRefPtr<CefBrowser> browser,
                                          CefProcessId source_process,
                                          CefRefPtr<CefProcessMessage> message,
                                          bool& handled) {
-  callNetErrorCallback(message->GetArgumentList()->GetString(0));
+  callNetErrorCallback(message->GetArgumentList()->GetString(messages::show_err_page::kText));
 }
 
 void ClientAppRenderer::onMsgPopupUrl(CefRefPtr<CefBrowser> browser,
                                       CefProcessId source_process,
                                       CefRefPtr<CefProcessMessage> message,
                                       bool& handled) {
-  callOpenPopupUrl(message->GetArgumentList()->GetString(0));
+  callOpenPopupUrl(message->GetArgumentList()->GetString(messages::popup_url::kUrl));
 }
 
 void ClientAppRenderer::onMsgSCMsg(CefRefPtr<CefBrowser> browser,
                                    CefProcessId source_process,
                                    CefRefPtr<CefProcessMessage> message,
                                    bool& handled) {
-  const std::string text = message->GetArgumentList()->GetString(0).ToString();
+  const std::string text =
+      message->GetArgumentList()->GetString(messages::sc_msg::kText).ToString();
   appLogCommonCallback(g_coreid, 0, reinterpret_cast<const signed char*>(text.c_str()));
 }
 
@@ -205,8 +211,8 @@ void ClientAppRenderer::onMsgOpenClass(CefRefPtr<CefBrowser> browser,
                                        CefRefPtr<CefProcessMessage> message,
                                        bool& handled) {
   CefRefPtr<CefListValue> list = message->GetArgumentList();
-  callOpenClass(
-      {CefV8Value::CreateString(list->GetString(0)), CefV8Value::CreateInt(list->GetInt(1))});
+  callOpenClass({CefV8Value::CreateString(list->GetString(messages::open_class::kText)),
+                 CefV8Value::CreateInt(list->GetInt(messages::open_class::kValue))});
 }
 
 void ClientAppRenderer::onMsgMenuAdvice(CefRefPtr<CefBrowser> browser,
@@ -220,7 +226,7 @@ void ClientAppRenderer::onMsgFaceVendor(CefRefPtr<CefBrowser> browser,
                                         CefProcessId source_process,
                                         CefRefPtr<CefProcessMessage> message,
                                         bool& handled) {
-  face_vendor_ = message->GetArgumentList()->GetString(0).ToString();
+  face_vendor_ = message->GetArgumentList()->GetString(messages::face_vendor::kVendor).ToString();
   CefRefPtr<MyV8Handler> main_handler = MainFrameHandler(browser);
   if (!main_handler)
     return;

@@ -1,3 +1,4 @@
+#include "platform/process_messages/process_messages.h"
 #include "platform/webhost/app_update/app_update.h"
 
 #include <unistd.h>
@@ -13,7 +14,6 @@
 #include "platform/webhost/app_update/app_update_restart.h"
 #include "platform/webhost/app_update/app_update_run.h"
 #include "platform/webhost/callback.h"
-#include "platform/webhost/message_names.h"
 
 using webhost::UpdateOffer;
 using webhost::UpdatePageRequest;
@@ -146,12 +146,14 @@ void CAppUpdate::check_updates(IUpdateWndInterfaceQT* ui, bool user_triggered) {
 void CAppUpdate::OnRendererMessage(CefRefPtr<CefProcessMessage> message, Reply reply) {
   const std::string name = message->GetName();
   CefRefPtr<CefListValue> args = message->GetArgumentList();
-  if (name == webhost::msg::kUpdateDownload) {
-    Log("page asks for the download of \"" + args->GetString(1).ToString() + "\"");
-    RequestDownload(args->GetInt(0), std::move(reply));
-  } else if (name == webhost::msg::kUpdateExit) {
+  namespace messages = process_messages;
+  if (name == messages::update_download::kName) {
+    Log("page asks for the download of \"" +
+        args->GetString(messages::update_download::kText).ToString() + "\"");
+    RequestDownload(args->GetInt(messages::update_download::kId), std::move(reply));
+  } else if (name == messages::update_exit::kName) {
     CancelForPage();
-  } else if (name == webhost::msg::kUpdateInstall) {
+  } else if (name == messages::update_install::kName) {
     RequestInstall();
   }
 }

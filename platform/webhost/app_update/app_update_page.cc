@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "include/cef_values.h"
-#include "platform/webhost/message_names.h"
+#include "platform/process_messages/process_messages.h"
 
 namespace webhost {
 namespace {
@@ -22,23 +22,25 @@ void UpdatePageRequest::Progress(const update_relay::Report& report) {
 void UpdatePageRequest::Finish(const std::string& result_json) {
   if (!done_sent_)
     SendProgress(true, update_relay::Report{});
-  CefRefPtr<CefProcessMessage> result = CefProcessMessage::Create(msg::kUpdateDownloadResult);
-  result->GetArgumentList()->SetInt(0, id_);
-  result->GetArgumentList()->SetString(1, result_json);
+  namespace layout = process_messages::update_download_result;
+  CefRefPtr<CefProcessMessage> result = CefProcessMessage::Create(layout::kName);
+  result->GetArgumentList()->SetInt(layout::kId, id_);
+  result->GetArgumentList()->SetString(layout::kResult, result_json);
   if (reply_)
     reply_(result);
 }
 
 void UpdatePageRequest::SendProgress(bool done, const update_relay::Report& report) {
   done_sent_ = done;
-  CefRefPtr<CefProcessMessage> progress = CefProcessMessage::Create(msg::kUpdateDownloadProgress);
+  namespace layout = process_messages::update_download_progress;
+  CefRefPtr<CefProcessMessage> progress = CefProcessMessage::Create(layout::kName);
   CefRefPtr<CefListValue> args = progress->GetArgumentList();
-  args->SetInt(0, id_);
-  args->SetInt(1, done ? 1 : 0);
-  args->SetInt(2, Int(report.finished));
-  args->SetInt(3, Int(report.total_kb));
-  args->SetInt(4, Int(report.done_kb));
-  args->SetInt(5, Int(report.kbps));
+  args->SetInt(layout::kId, id_);
+  args->SetInt(layout::kDone, done ? 1 : 0);
+  args->SetInt(layout::kFinished, Int(report.finished));
+  args->SetInt(layout::kTotalKb, Int(report.total_kb));
+  args->SetInt(layout::kDoneKb, Int(report.done_kb));
+  args->SetInt(layout::kKbps, Int(report.kbps));
   if (reply_)
     reply_(progress);
 }

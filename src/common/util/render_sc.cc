@@ -55,8 +55,8 @@ void render_sc(CefRefPtr<CefBrowser> browser, const std::string& name, const std
     return;
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(MSG_LOG_TO_SERVER);
   CefRefPtr<CefListValue> arguments = message->GetArgumentList();
-  arguments->SetString(0, name);
-  arguments->SetString(1, data);
+  arguments->SetString(process_messages::log_to_server::kEvent, name);
+  arguments->SetString(process_messages::log_to_server::kData, data);
   browser->SendProcessMessage(PID_BROWSER, message);
 }
 

@@ -1,45 +1,51 @@
 #ifndef SRC_COMMON_UTIL_VALUE_DEF_H_
 #define SRC_COMMON_UTIL_VALUE_DEF_H_
 
+#include "platform/process_messages/process_messages.h"
+
 // The names shared by the helper's modules: process messages between a
 // renderer and the browser process (MSG_), and the page functions of the
 // objects "ZaVozodu" and "Vintrel" (FUNC_). Compared exactly.
 
-// Process messages.
-inline constexpr char MSG_SET_COOKIE[] = "msg_set_cookie";
-inline constexpr char MSG_GET_COOKIE[] = "msg_get_cookie";
-inline constexpr char MSG_CLEAR_COOKIE[] = "msg_clear_cookie";
-inline constexpr char MSG_RENDER_PROCESS_CREATED[] = "msg_render_process_created";
-inline constexpr char MSG_UPDATE_AVAILABLE[] = "msg_update_available";
-inline constexpr char MSG_UPDATE_DOWNLOAD_PROGRESS[] = "msg_update_download_progress";
-inline constexpr char MSG_UPDATE_DOWNLOAD_RESULT[] = "msg_update_download_result";
-inline constexpr char MSG_UPDATE_CHECK[] = "msg_update_check";
-inline constexpr char MSG_UPDATE_DOWNLOAD[] = "msg_update_download";
-inline constexpr char MSG_UPDATE_INSTALL[] = "msg_update_install";
-inline constexpr char MSG_UPDATE_EXIT[] = "msg_update_exit";
-inline constexpr char MSG_SHOW_ERR_PAGE[] = "msg_showErrPage";
-inline constexpr char MSG_POPUP_URL[] = "msg_popUpUrl";
-inline constexpr char MSG_SC_MSG[] = "sc_msg";
-inline constexpr char MSG_SET_WIN_SIZE[] = "msg_set_win_size";
-inline constexpr char MSG_LOG_TO_FILE[] = "msg_log_to_file";
-inline constexpr char MSG_ON_PAGE_CHANGE[] = "msg_on_page_change";
-inline constexpr char MSG_ON_SET_STUDENT_ID[] = "msg_setStudentId";
-inline constexpr char MSG_ON_CRASH_FLASH[] = "msg_crash_flash";
-inline constexpr char MSG_OPEN_CLASS[] = "msg_openClass";
-inline constexpr char MSG_MENU_ADVICE[] = "msg_menu_advice";
-inline constexpr char MSG_LOG_TO_SERVER[] = "msg_log_to_server";
-inline constexpr char MSG_FACE_VENDOR[] = "msg_face_vendor";
-inline constexpr char MSG_SET_WINDOW_TITLE[] = "msg_set_window_title";
-inline constexpr char MSG_MAXIMIZE[] = "msg_set_maximize";
-inline constexpr char MSG_MINIMIZE[] = "msg_set_minimize";
-inline constexpr char MSG_RESTORE[] = "msg_set_restore";
-inline constexpr char MSG_SET_CURRENT_DEVICE[] = "msg_set_current_device";
-inline constexpr char MSG_DOWNLOAD_FILE[] = "msg_download_file";
-inline constexpr char MSG_DOWNLOAD_FILE_PROGRESS[] = "msg_download_file_progress";
-inline constexpr char MSG_DOWNLOAD_CANCEL[] = "msg_download_cancel";
-inline constexpr char MSG_OPEN_SNAPSHOT[] = "msg_open_snapshot";
-inline constexpr char MSG_HEART[] = "msg_heart";
-inline constexpr char MSG_HEART_ACK[] = "msg_heart_ack";
+// Process messages, as process_messages.h describes them.
+inline constexpr const auto& MSG_SET_COOKIE = process_messages::set_cookie::kName;
+inline constexpr const auto& MSG_GET_COOKIE = process_messages::get_cookie::kName;
+inline constexpr const auto& MSG_CLEAR_COOKIE = process_messages::clear_cookie::kName;
+inline constexpr const auto& MSG_RENDER_PROCESS_CREATED =
+    process_messages::render_process_created::kName;
+inline constexpr const auto& MSG_UPDATE_AVAILABLE = process_messages::update_available::kName;
+inline constexpr const auto& MSG_UPDATE_DOWNLOAD_PROGRESS =
+    process_messages::update_download_progress::kName;
+inline constexpr const auto& MSG_UPDATE_DOWNLOAD_RESULT =
+    process_messages::update_download_result::kName;
+inline constexpr const auto& MSG_UPDATE_CHECK = process_messages::update_check::kName;
+inline constexpr const auto& MSG_UPDATE_DOWNLOAD = process_messages::update_download::kName;
+inline constexpr const auto& MSG_UPDATE_INSTALL = process_messages::update_install::kName;
+inline constexpr const auto& MSG_UPDATE_EXIT = process_messages::update_exit::kName;
+inline constexpr const auto& MSG_SHOW_ERR_PAGE = process_messages::show_err_page::kName;
+inline constexpr const auto& MSG_POPUP_URL = process_messages::popup_url::kName;
+inline constexpr const auto& MSG_SC_MSG = process_messages::sc_msg::kName;
+inline constexpr const auto& MSG_SET_WIN_SIZE = process_messages::set_win_size::kName;
+inline constexpr const auto& MSG_LOG_TO_FILE = process_messages::log_to_file::kName;
+inline constexpr const auto& MSG_ON_PAGE_CHANGE = process_messages::on_page_change::kName;
+inline constexpr const auto& MSG_ON_SET_STUDENT_ID = process_messages::set_student_id::kName;
+inline constexpr const auto& MSG_ON_CRASH_FLASH = process_messages::crash_flash::kName;
+inline constexpr const auto& MSG_OPEN_CLASS = process_messages::open_class::kName;
+inline constexpr const auto& MSG_MENU_ADVICE = process_messages::menu_advice::kName;
+inline constexpr const auto& MSG_LOG_TO_SERVER = process_messages::log_to_server::kName;
+inline constexpr const auto& MSG_FACE_VENDOR = process_messages::face_vendor::kName;
+inline constexpr const auto& MSG_SET_WINDOW_TITLE = process_messages::set_window_title::kName;
+inline constexpr const auto& MSG_MAXIMIZE = process_messages::maximize::kName;
+inline constexpr const auto& MSG_MINIMIZE = process_messages::minimize::kName;
+inline constexpr const auto& MSG_RESTORE = process_messages::restore::kName;
+inline constexpr const auto& MSG_SET_CURRENT_DEVICE = process_messages::set_current_device::kName;
+inline constexpr const auto& MSG_DOWNLOAD_FILE = process_messages::download_file::kName;
+inline constexpr const auto& MSG_DOWNLOAD_FILE_PROGRESS =
+    process_messages::download_file_progress::kName;
+inline constexpr const auto& MSG_DOWNLOAD_CANCEL = process_messages::download_cancel::kName;
+inline constexpr const auto& MSG_OPEN_SNAPSHOT = process_messages::open_snapshot::kName;
+inline constexpr const auto& MSG_HEART = process_messages::heart::kName;
+inline constexpr const auto& MSG_HEART_ACK = process_messages::heart_ack::kName;
 
 // Page functions.
 inline constexpr char FUNC_LOAD_VINTREL[] = "load";

@@ -130,10 +130,10 @@ bool MyV8Handler::onCallDownloadFile(const CefString& name,
       options.url, downloads::BrowserDownload(id, arguments[1], arguments[2], context_));
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(MSG_DOWNLOAD_FILE);
   CefRefPtr<CefListValue> list = message->GetArgumentList();
-  list->SetString(0, options.url);
-  list->SetString(1, options.relative_path);
-  list->SetString(2, options.md5);
-  list->SetInt(3, options.timeout_ms);
+  list->SetString(process_messages::download_file::kUrl, options.url);
+  list->SetString(process_messages::download_file::kPath, options.relative_path);
+  list->SetString(process_messages::download_file::kMd5, options.md5);
+  list->SetInt(process_messages::download_file::kTimeoutMs, options.timeout_ms);
   Send(message);
   return true;
 }
@@ -164,7 +164,7 @@ bool MyV8Handler::onCallStopDownload(const CefString& name,
     return false;
   }
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(MSG_DOWNLOAD_CANCEL);
-  message->GetArgumentList()->SetString(0, url);
+  message->GetArgumentList()->SetString(process_messages::download_cancel::kUrl, url);
   Send(message);
   return false;
 }
@@ -227,21 +227,23 @@ void MyV8Handler::onMsgDownloadFileProgress(CefRefPtr<CefBrowser> browser,
                                             CefProcessId source_process,
                                             CefRefPtr<CefProcessMessage> message,
                                             bool& handled) {
+  namespace report = process_messages::download_file_progress;
   handled = true;
   CefRefPtr<CefListValue> list = message->GetArgumentList();
-  const std::string url = list->GetString(0).ToString();
+  const std::string url = list->GetString(report::kUrl).ToString();
   downloads::BrowserDownload entry;
   if (!downloads::FindBrowserDownload(url, &entry))
     return;
   CefRefPtr<CefV8Context> context = std::get<3>(entry);
-  if (list->GetBool(1)) {
+  if (list->GetBool(report::kProgress)) {
     PostPageCall(context, std::get<1>(entry),
-                 {CefV8Value::CreateInt(list->GetInt(2)), CefV8Value::CreateInt(list->GetInt(3)),
-                  CefV8Value::CreateInt(list->GetInt(4))});
+                 {CefV8Value::CreateInt(list->GetInt(report::kReceived)),
+                  CefV8Value::CreateInt(list->GetInt(report::kTotal)),
+                  CefV8Value::CreateInt(list->GetInt(report::kPercent))});
     return;
   }
-  PostPageCall(
-      context, std::get<2>(entry),
-      {CefV8Value::CreateInt(list->GetInt(2)), CefV8Value::CreateString(list->GetString(3))});
+  PostPageCall(context, std::get<2>(entry),
+               {CefV8Value::CreateInt(list->GetInt(report::kCode)),
+                CefV8Value::CreateString(list->GetString(report::kText))});
   downloads::EraseBrowserDownload(url);
 }

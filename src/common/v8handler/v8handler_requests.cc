@@ -7,11 +7,13 @@
 
 namespace {
 
-// A request message with a fresh id at index 0; answers the id.
+namespace messages = process_messages;
+
+// A request message with a fresh id; answers the id.
 CefRefPtr<CefProcessMessage> CreateRequest(const char* name, int* id) {
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(name);
   *id = genMsgId();
-  message->GetArgumentList()->SetInt(0, *id);
+  message->GetArgumentList()->SetInt(messages::kRequestId, *id);
   return message;
 }
 
@@ -34,10 +36,10 @@ bool MyV8Handler::onCallSetCookie(const CefString& name,
   int id = 0;
   CefRefPtr<CefProcessMessage> message = CreateRequest(MSG_SET_COOKIE, &id);
   CefRefPtr<CefListValue> list = message->GetArgumentList();
-  list->SetString(1, ArgText(arguments, 0));
-  list->SetString(2, ArgText(arguments, 1));
+  list->SetString(messages::set_cookie::kCookie, ArgText(arguments, 0));
+  list->SetString(messages::set_cookie::kValue, ArgText(arguments, 1));
   if (arguments.size() > 2)
-    list->SetInt(3, ArgInt(arguments, 2));
+    list->SetInt(messages::set_cookie::kMaxAge, ArgInt(arguments, 2));
   FileIfFunction(MSG_SET_COOKIE, id, Arg(arguments, 3));
   Send(message);
   return false;
@@ -75,7 +77,7 @@ bool MyV8Handler::onCallStartUpdate(const CefString& name,
   if (arguments.size() < 3)
     return true;
   if (Arg(arguments, 0)->IsString())
-    message->GetArgumentList()->SetString(1, ArgText(arguments, 0));
+    message->GetArgumentList()->SetString(messages::update_download::kText, ArgText(arguments, 0));
   FileIfFunction(MSG_UPDATE_DOWNLOAD_PROGRESS, id, Arg(arguments, 1));
   FileIfFunction(MSG_UPDATE_DOWNLOAD_RESULT, id, Arg(arguments, 2));
   Send(message);

@@ -7,9 +7,11 @@
 
 namespace {
 
-CefRefPtr<CefProcessMessage> MessageWithText(const char* name, const std::string& text) {
+namespace messages = process_messages;
+
+CefRefPtr<CefProcessMessage> MessageWithText(const char* name, int index, const std::string& text) {
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(name);
-  message->GetArgumentList()->SetString(0, text);
+  message->GetArgumentList()->SetString(index, text);
   return message;
 }
 
@@ -31,8 +33,8 @@ bool MyV8Handler::onCallSetWinSize(const CefString& name,
                                    CefRefPtr<CefV8Value>& retval,
                                    CefString& exception) {
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(MSG_SET_WIN_SIZE);
-  message->GetArgumentList()->SetInt(0, ArgInt(arguments, 0));
-  message->GetArgumentList()->SetInt(1, ArgInt(arguments, 1));
+  message->GetArgumentList()->SetInt(messages::set_win_size::kWidth, ArgInt(arguments, 0));
+  message->GetArgumentList()->SetInt(messages::set_win_size::kHeight, ArgInt(arguments, 1));
   Send(message);
   return false;
 }
@@ -44,7 +46,7 @@ bool MyV8Handler::onCallLog(const CefString& name,
                             CefString& exception) {
   if (arguments.empty())
     return true;
-  Send(MessageWithText(MSG_LOG_TO_FILE, ArgText(arguments, 0)));
+  Send(MessageWithText(MSG_LOG_TO_FILE, messages::log_to_file::kText, ArgText(arguments, 0)));
   return false;
 }
 
@@ -66,7 +68,7 @@ bool MyV8Handler::onCallOnPageChange(const CefString& name,
                                      CefString& exception) {
   if (arguments.empty())
     return true;
-  Send(MessageWithText(MSG_ON_PAGE_CHANGE, ArgText(arguments, 0)));
+  Send(MessageWithText(MSG_ON_PAGE_CHANGE, messages::on_page_change::kPage, ArgText(arguments, 0)));
   return false;
 }
 
@@ -82,7 +84,7 @@ bool MyV8Handler::onCallCmd(const CefString& name,
     const std::string student_id = ArgText(arguments, 1);
     // Set first, so that a crash caused by the message still names the student.
     CefSetCrashKeyValue("studentId", student_id);
-    Send(MessageWithText(MSG_ON_SET_STUDENT_ID, student_id));
+    Send(MessageWithText(MSG_ON_SET_STUDENT_ID, messages::set_student_id::kStudentId, student_id));
   }
   return false;
 }
@@ -92,7 +94,8 @@ bool MyV8Handler::onCallSetWindowTitle(const CefString& name,
                                        const CefV8ValueList& arguments,
                                        CefRefPtr<CefV8Value>& retval,
                                        CefString& exception) {
-  Send(MessageWithText(MSG_SET_WINDOW_TITLE, ArgText(arguments, 0)));
+  Send(MessageWithText(MSG_SET_WINDOW_TITLE, messages::set_window_title::kTitle,
+                       ArgText(arguments, 0)));
   return false;
 }
 
@@ -128,9 +131,10 @@ bool MyV8Handler::onCallSetCurrentDevice(const CefString& name,
                                          const CefV8ValueList& arguments,
                                          CefRefPtr<CefV8Value>& retval,
                                          CefString& exception) {
-  CefRefPtr<CefProcessMessage> message =
-      MessageWithText(MSG_SET_CURRENT_DEVICE, ArgText(arguments, 0));
-  message->GetArgumentList()->SetString(1, ArgText(arguments, 1));
+  CefRefPtr<CefProcessMessage> message = MessageWithText(
+      MSG_SET_CURRENT_DEVICE, messages::set_current_device::kFirst, ArgText(arguments, 0));
+  message->GetArgumentList()->SetString(messages::set_current_device::kSecond,
+                                        ArgText(arguments, 1));
   Send(message);
   return false;
 }

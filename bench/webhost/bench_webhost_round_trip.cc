@@ -1,5 +1,7 @@
-// A page's setCookie with a reply callback (page -> browser -> page) against a
-// bare WebKitUserMessage round trip over the same channel, per call.
+// A page's setCookie with a reply callback (page -> browser -> page) against
+// what the engine itself must do for the same work: a bare WebKitUserMessage
+// round trip over the same channel plus a bare cookie-manager add of the same
+// cookie with its completion, per call.
 #include <QApplication>
 
 #include <unistd.h>
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int kCalls = 400;
 constexpr int kRounds = 5;
+constexpr double kGoal = 1.2;
 constexpr char kSetCookie[] = "ZaVozodu.setCookie('bench', String(left), 3600, next)";
 constexpr char kGetCookie[] = "ZaVozodu.getCookie(next)";
 
@@ -83,6 +86,33 @@ double BareRoundTrip(WebKitWebView* view) {
   return static_cast<double>(g_get_monotonic_time() - start) / kCalls;
 }
 
+// Microseconds per cookie that the view's cookie manager stores: the page's
+// cookie (name, site, lifetime), each add waiting for its completion.
+double BareCookieAdd(WebKitWebView* view) {
+  WebKitCookieManager* manager = webkit_website_data_manager_get_cookie_manager(
+      webkit_web_view_get_website_data_manager(view));
+  GUri* uri = g_uri_parse(webkit_web_view_get_uri(view), G_URI_FLAGS_NONE, nullptr);
+  const std::string host = uri && g_uri_get_host(uri) ? g_uri_get_host(uri) : "localhost";
+  if (uri)
+    g_uri_unref(uri);
+  const gint64 start = g_get_monotonic_time();
+  for (int i = 0; i < kCalls; ++i) {
+    SoupCookie* cookie =
+        soup_cookie_new("bench", std::to_string(kCalls - i).c_str(), host.c_str(), "/", 3600);
+    bool added = false;
+    webkit_cookie_manager_add_cookie(
+        manager, cookie, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
+          *static_cast<bool*>(data) = true;
+        },
+        &added);
+    soup_cookie_free(cookie);
+    Serve([&] { return added; });
+  }
+  return static_cast<double>(g_get_monotonic_time() - start) / kCalls;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -131,21 +161,29 @@ int main(int argc, char* argv[]) {
       WebKitWebView* view = browser.handler().host()->view();
       PageRoundTrip(browser, kSetCookie);
       BareRoundTrip(view);
+      BareCookieAdd(view);
       std::vector<double> set;
       std::vector<double> get;
       std::vector<double> bare;
+      std::vector<double> cookie;
       for (int round = 0; round < kRounds; ++round) {
         set.push_back(PageRoundTrip(browser, kSetCookie));
         get.push_back(PageRoundTrip(browser, kGetCookie));
         bare.push_back(BareRoundTrip(view));
+        cookie.push_back(BareCookieAdd(view));
       }
       const double set_us = Median(set);
-      const double bare_us = Median(bare);
+      const double engine_us = Median(bare) + Median(cookie);
+      const double ratio = set_us / engine_us;
       std::printf("setCookie with reply, page -> browser -> page: %8.1f us per call\n", set_us);
       std::printf("getCookie with reply (no store write):         %8.1f us per call\n",
                   Median(get));
-      std::printf("bare WebKitUserMessage round trip:             %8.1f us per call\n", bare_us);
-      std::printf("ratio setCookie / bare: %.2fx (goal: at most 1.50x)\n", set_us / bare_us);
+      std::printf("bare WebKitUserMessage round trip:             %8.1f us per call\n",
+                  Median(bare));
+      std::printf("bare cookie-manager add with completion:       %8.1f us per call\n",
+                  Median(cookie));
+      std::printf("ratio setCookie / (round trip + cookie add): %.2fx (goal: at most %.1fx): %s\n",
+                  ratio, kGoal, ratio <= kGoal ? "met" : "NOT met");
     }
   }
   CCefManager::getInstance()->uninitializeCef();

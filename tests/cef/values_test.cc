@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "include/cef_process_message.h"
@@ -44,28 +46,215 @@ TEST(Values, SettingPastTheEndGrowsWithNulls) {
   EXPECT_EQ(1u, list->GetSize());
 }
 
-TEST(Values, ContainersAreStoredAsCopiesAndReadAsLiveViews) {
+TEST(Values, ContainersAreReadAsLiveViewsAndCopiedDeeply) {
   CefRefPtr<CefDictionaryValue> inner = CefDictionaryValue::Create();
   inner->SetString("k", "v");
   CefRefPtr<CefListValue> list = CefListValue::Create();
   list->SetDictionary(0, inner);
-  inner->SetString("k", "changed after");
   EXPECT_EQ("v", list->GetDictionary(0)->GetString("k").ToString());
   EXPECT_TRUE(list->GetDictionary(0)->IsOwned());
-  EXPECT_FALSE(inner->IsOwned());
 
   list->GetDictionary(0)->SetInt("n", 1);
   EXPECT_EQ(1, list->GetDictionary(0)->GetInt("n"));
 
-  // A list stored into itself is a snapshot, not a cycle.
+  // A list stored into itself, or into its own child, is a snapshot, not a
+  // cycle; the list stays usable.
   list->SetList(1, list);
   EXPECT_EQ(1u, list->GetList(1)->GetSize());
+  list->GetList(1)->SetList(0, list);
+  EXPECT_TRUE(list->IsValid());
+  EXPECT_EQ(2u, list->GetList(1)->GetList(0)->GetSize());
 
   CefRefPtr<CefListValue> copy = list->Copy();
   EXPECT_TRUE(copy->IsEqual(list));
   copy->GetDictionary(0)->SetInt("n", 2);
   EXPECT_FALSE(copy->IsEqual(list));
   EXPECT_EQ(1, list->GetDictionary(0)->GetInt("n"));
+}
+
+// Reading a simple value copies it: later changes to the container do not
+// reach it, and changes to it do not reach the container.
+TEST(Values, SimpleValuesReadFromAContainerAreIndependentCopies) {
+  struct Case {
+    const char* name;
+    std::function<void(CefRefPtr<CefListValue>)> set;
+    std::function<void(CefRefPtr<CefValue>)> check;
+  } cases[] = {
+      {"bool", [](CefRefPtr<CefListValue> l) { l->SetBool(0, true); },
+       [](CefRefPtr<CefValue> v) { EXPECT_TRUE(v->GetBool()); }},
+      {"int", [](CefRefPtr<CefListValue> l) { l->SetInt(0, 7); },
+       [](CefRefPtr<CefValue> v) { EXPECT_EQ(7, v->GetInt()); }},
+      {"double", [](CefRefPtr<CefListValue> l) { l->SetDouble(0, 2.5); },
+       [](CefRefPtr<CefValue> v) { EXPECT_EQ(2.5, v->GetDouble()); }},
+      {"string", [](CefRefPtr<CefListValue> l) { l->SetString(0, "s"); },
+       [](CefRefPtr<CefValue> v) { EXPECT_EQ("s", v->GetString().ToString()); }},
+      {"null", [](CefRefPtr<CefListValue> l) { l->SetNull(0); },
+       [](CefRefPtr<CefValue> v) { EXPECT_EQ(VTYPE_NULL, v->GetType()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CefRefPtr<CefListValue> list = CefListValue::Create();
+    CefRefPtr<CefDictionaryValue> dict = CefDictionaryValue::Create();
+    c.set(list);
+    dict->SetValue("k", list->GetValue(0));
+    const CefValueType type = list->GetType(0);
+
+    CefRefPtr<CefValue> from_list = list->GetValue(0);
+    CefRefPtr<CefValue> from_dict = dict->GetValue("k");
+    list->SetString(0, "changed");
+    dict->SetList("k", CefListValue::Create());
+    for (const CefRefPtr<CefValue>& read : {from_list, from_dict}) {
+      EXPECT_EQ(type, read->GetType());
+      c.check(read);
+      EXPECT_FALSE(read->IsOwned());
+      EXPECT_FALSE(read->IsReadOnly());
+    }
+    from_list->SetInt(99);
+    from_dict->SetInt(99);
+    EXPECT_EQ("changed", list->GetString(0).ToString());
+    EXPECT_EQ(VTYPE_LIST, dict->GetType("k"));
+  }
+}
+
+// How each complex type is made (filled, one entry) and kept under "k".
+template <typename T>
+struct Complex;
+template <>
+struct Complex<CefListValue> {
+  static CefRefPtr<CefListValue> Make() {
+    CefRefPtr<CefListValue> list = CefListValue::Create();
+    list->SetInt(0, 1);
+    return list;
+  }
+  static bool Store(CefRefPtr<CefDictionaryValue> d, CefRefPtr<CefListValue> v) {
+    return d->SetList("k", v);
+  }
+  static CefRefPtr<CefListValue> Read(CefRefPtr<CefDictionaryValue> d) { return d->GetList("k"); }
+};
+template <>
+struct Complex<CefDictionaryValue> {
+  static CefRefPtr<CefDictionaryValue> Make() {
+    CefRefPtr<CefDictionaryValue> dict = CefDictionaryValue::Create();
+    dict->SetInt("a", 1);
+    return dict;
+  }
+  static bool Store(CefRefPtr<CefDictionaryValue> d, CefRefPtr<CefDictionaryValue> v) {
+    return d->SetDictionary("k", v);
+  }
+  static CefRefPtr<CefDictionaryValue> Read(CefRefPtr<CefDictionaryValue> d) {
+    return d->GetDictionary("k");
+  }
+};
+template <>
+struct Complex<CefBinaryValue> {
+  static CefRefPtr<CefBinaryValue> Make() {
+    const unsigned char byte = 9;
+    return CefBinaryValue::Create(&byte, 1);
+  }
+  static bool Store(CefRefPtr<CefDictionaryValue> d, CefRefPtr<CefBinaryValue> v) {
+    return d->SetBinary("k", v);
+  }
+  static CefRefPtr<CefBinaryValue> Read(CefRefPtr<CefDictionaryValue> d) {
+    return d->GetBinary("k");
+  }
+};
+
+template <typename T>
+class ComplexValues : public testing::Test {};
+using ComplexTypes = testing::Types<CefListValue, CefDictionaryValue, CefBinaryValue>;
+TYPED_TEST_SUITE(ComplexValues, ComplexTypes);
+
+// Set<List|Dictionary|Binary> takes an unowned handle's data and invalidates
+// the handle; an owned one is copied and stays with its owner.
+TYPED_TEST(ComplexValues, ContainersTakeUnownedHandlesAndCopyOwnedOnes) {
+  using C = Complex<TypeParam>;
+  CefRefPtr<CefDictionaryValue> first = CefDictionaryValue::Create();
+  CefRefPtr<TypeParam> handle = C::Make();
+  EXPECT_FALSE(handle->IsOwned());
+  ASSERT_TRUE(C::Store(first, handle));
+  EXPECT_FALSE(handle->IsValid());
+  EXPECT_FALSE(handle->IsOwned());
+  EXPECT_EQ(0u, handle->GetSize());
+  EXPECT_FALSE(C::Store(CefDictionaryValue::Create(), handle));
+
+  CefRefPtr<TypeParam> stored = C::Read(first);
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(stored->IsValid());
+  EXPECT_TRUE(stored->IsOwned());
+  EXPECT_EQ(1u, stored->GetSize());
+
+  CefRefPtr<CefDictionaryValue> second = CefDictionaryValue::Create();
+  ASSERT_TRUE(C::Store(second, stored));
+  EXPECT_TRUE(stored->IsValid());
+  EXPECT_TRUE(stored->IsSame(C::Read(first)));
+  EXPECT_FALSE(stored->IsSame(C::Read(second)));
+  EXPECT_TRUE(stored->IsEqual(C::Read(second)));
+}
+
+TEST(Values, ChangesAfterACopyReachOnlyTheOwner) {
+  CefRefPtr<CefListValue> a = CefListValue::Create();
+  a->SetList(0, CefListValue::Create());
+  CefRefPtr<CefListValue> b = CefListValue::Create();
+  b->SetList(0, a->GetList(0));
+  a->GetList(0)->SetInt(0, 1);
+  EXPECT_EQ(1u, a->GetList(0)->GetSize());
+  EXPECT_EQ(0u, b->GetList(0)->GetSize());
+}
+
+// SetValue and CefValue::Set<List|Dictionary> share the data: filling it
+// afterwards is seen by the container.
+TEST(Values, StoredValuesShareTheirListsAndDictionaries) {
+  CefRefPtr<CefListValue> filled_later = CefListValue::Create();
+  CefRefPtr<CefValue> value = CefValue::Create();
+  ASSERT_TRUE(value->SetList(filled_later));
+  filled_later->SetInt(0, 1);
+  EXPECT_EQ(1, value->GetList()->GetInt(0));
+  EXPECT_FALSE(value->IsOwned());
+
+  CefRefPtr<CefDictionaryValue> container = CefDictionaryValue::Create();
+  ASSERT_TRUE(container->SetValue("k", value));
+  value->GetList()->SetInt(1, 2);
+  filled_later->SetInt(2, 3);
+  EXPECT_EQ(3u, container->GetList("k")->GetSize());
+  EXPECT_TRUE(value->IsOwned());
+  EXPECT_TRUE(container->GetValue("k")->IsSame(value));
+
+  // Data another container owns is copied, and the value follows the copy.
+  CefRefPtr<CefListValue> other = CefListValue::Create();
+  ASSERT_TRUE(other->SetValue(0, value));
+  value->GetList()->SetInt(0, 9);
+  EXPECT_EQ(9, other->GetList(0)->GetInt(0));
+  EXPECT_EQ(1, container->GetList("k")->GetInt(0));
+
+  // A container's own child stored back in place stays readable.
+  ASSERT_TRUE(other->SetValue(0, other->GetValue(0)));
+  EXPECT_EQ(9, other->GetList(0)->GetInt(0));
+}
+
+TEST(Values, OwnershipAndReadOnlyAsReported) {
+  const unsigned char byte = 1;
+  CefRefPtr<CefValue> binary = CefValue::Create();
+  binary->SetBinary(CefBinaryValue::Create(&byte, 1));
+  CefRefPtr<CefValue> list = CefValue::Create();
+  list->SetList(CefListValue::Create());
+  EXPECT_TRUE(binary->IsReadOnly());
+  EXPECT_FALSE(list->IsReadOnly());
+  EXPECT_FALSE(CefValue::Create()->IsOwned());
+
+  // A message owns its arguments: storing them elsewhere copies them.
+  CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("m");
+  message->GetArgumentList()->SetInt(0, 1);
+  EXPECT_TRUE(message->GetArgumentList()->IsOwned());
+  CefRefPtr<CefListValue> holder = CefListValue::Create();
+  ASSERT_TRUE(holder->SetList(0, message->GetArgumentList()));
+  EXPECT_TRUE(message->GetArgumentList()->IsValid());
+  EXPECT_EQ(1, holder->GetList(0)->GetInt(0));
+
+  // Data that leaves its container is on its own again.
+  CefRefPtr<CefListValue> child = holder->GetList(0);
+  holder->Remove(0);
+  EXPECT_TRUE(child->IsValid());
+  EXPECT_FALSE(child->IsOwned());
 }
 
 TEST(Values, DictionaryKeysAndEquality) {

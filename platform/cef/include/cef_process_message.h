@@ -15,7 +15,8 @@ class CefProcessMessage : public virtual CefBaseRefCounted {
   // Deep copy: name and arguments.
   virtual CefRefPtr<CefProcessMessage> Copy() = 0;
   virtual CefString GetName() = 0;
-  // Live list: arguments set on it travel with the message.
+  // Live list owned by the message: arguments set on it travel with the
+  // message; storing it into another container stores a copy.
   virtual CefRefPtr<CefListValue> GetArgumentList() = 0;
 };
 

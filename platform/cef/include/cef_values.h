@@ -10,28 +10,54 @@ class CefBinaryValue;
 class CefDictionaryValue;
 class CefListValue;
 
+// Ownership, as the API's users expect it:
+// - Simple data (null, bool, int, double, string) is always copied: a value
+//   read from a container is independent of it, and one stored is a copy.
+// - A binary, list or dictionary read from a container (Get<Type>, or
+//   GetValue) is a live reference to the container's data; it is owned
+//   (IsOwned) while the container holds it.
+// - Set<Binary|List|Dictionary> on a container takes the handle's data when
+//   nothing owns it: the handle is then invalid (IsValid false, every other
+//   call answers empty or false). A handle that another container owns is
+//   stored as a copy and stays as it was.
+// - SetValue on a container shares the value's binary, list or dictionary,
+//   so changes through the value reach the container; when another container
+//   owns that data, a copy is stored and the value then refers to the copy.
+// - CefValue::Set<Binary|List|Dictionary> keeps a reference; ownership stays
+//   as it was.
+// Deliberate differences: a container stored into itself or into one of its
+// own descendants stores a copy; a binary, list or dictionary that leaves its
+// container (Remove, Clear, SetSize, replaced, or the container released)
+// stays usable on its own, not owned, instead of turning invalid.
+
 // One value of any type. Get* of another type answers 0, false, "" or null
-// (GetDouble also reads an int). Set* of a list or dictionary stores a copy.
+// (GetDouble also reads an int).
 class CefValue : public virtual CefBaseRefCounted {
  public:
   static CefRefPtr<CefValue> Create();
 
+  // False when the referenced binary, list or dictionary was invalidated;
+  // Set* makes the value usable again.
   virtual bool IsValid() = 0;
+  // Whether a container owns the referenced data; never for simple data.
   virtual bool IsOwned() = 0;
+  // True for a binary, whose bytes cannot change.
   virtual bool IsReadOnly() = 0;
-  // Same underlying object.
+  // This very value, or one referring to the same binary, list or dictionary.
   virtual bool IsSame(CefRefPtr<CefValue> that) = 0;
   // Same type and deeply equal content.
   virtual bool IsEqual(CefRefPtr<CefValue> that) = 0;
+  // Deep copy, not owned.
   virtual CefRefPtr<CefValue> Copy() = 0;
 
+  // VTYPE_INVALID when not IsValid.
   virtual CefValueType GetType() = 0;
   virtual bool GetBool() = 0;
   virtual int GetInt() = 0;
   virtual double GetDouble() = 0;
   virtual CefString GetString() = 0;
+  // The referenced data itself: changes through it change this value.
   virtual CefRefPtr<CefBinaryValue> GetBinary() = 0;
-  // Live view: changes through it change this value.
   virtual CefRefPtr<CefDictionaryValue> GetDictionary() = 0;
   virtual CefRefPtr<CefListValue> GetList() = 0;
 
@@ -40,6 +66,7 @@ class CefValue : public virtual CefBaseRefCounted {
   virtual bool SetInt(int value) = 0;
   virtual bool SetDouble(double value) = 0;
   virtual bool SetString(const CefString& value) = 0;
+  // Refer to value (no copy); false when it is null or invalid.
   virtual bool SetBinary(CefRefPtr<CefBinaryValue> value) = 0;
   virtual bool SetDictionary(CefRefPtr<CefDictionaryValue> value) = 0;
   virtual bool SetList(CefRefPtr<CefListValue> value) = 0;
@@ -48,6 +75,7 @@ class CefValue : public virtual CefBaseRefCounted {
 // Immutable bytes.
 class CefBinaryValue : public virtual CefBaseRefCounted {
  public:
+  // Copies the bytes; the result is not owned.
   static CefRefPtr<CefBinaryValue> Create(const void* data, size_t data_size);
 
   virtual bool IsValid() = 0;
@@ -63,6 +91,7 @@ class CefBinaryValue : public virtual CefBaseRefCounted {
 
 // Values addressed by index from 0. A missing index reads as VTYPE_INVALID,
 // 0, false, "" or null; setting past the end grows the list with nulls.
+// Ownership as described above CefValue; Copy answers null when invalid.
 class CefListValue : public virtual CefBaseRefCounted {
  public:
   static CefRefPtr<CefListValue> Create();
@@ -101,6 +130,7 @@ class CefListValue : public virtual CefBaseRefCounted {
 };
 
 // Values addressed by string key; GetKeys answers the keys in sorted order.
+// Ownership as described above CefValue; Copy answers null when invalid.
 class CefDictionaryValue : public virtual CefBaseRefCounted {
  public:
   typedef std::vector<CefString> KeyList;

@@ -2,20 +2,166 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace cef_internal {
+namespace {
 
-BinaryValueImpl::BinaryValueImpl(const void* data, size_t size)
-    : bytes_(static_cast<const unsigned char*>(data),
-             static_cast<const unsigned char*>(data) + (data ? size : 0)) {}
+Datum Simple(CefValueType type) {
+  Datum datum;
+  datum.type = type;
+  return datum;
+}
+
+Datum BoolDatum(bool value) {
+  Datum datum = Simple(VTYPE_BOOL);
+  datum.boolean = value;
+  return datum;
+}
+
+Datum IntDatum(int value) {
+  Datum datum = Simple(VTYPE_INT);
+  datum.integer = value;
+  return datum;
+}
+
+Datum DoubleDatum(double value) {
+  Datum datum = Simple(VTYPE_DOUBLE);
+  datum.number = value;
+  return datum;
+}
+
+Datum StringDatum(const CefString& value) {
+  Datum datum = Simple(VTYPE_STRING);
+  datum.text = value.ToString();
+  return datum;
+}
+
+double AsDouble(const Datum* datum) {
+  if (!datum)
+    return 0;
+  if (datum->type == VTYPE_DOUBLE)
+    return datum->number;
+  return datum->type == VTYPE_INT ? datum->integer : 0;
+}
+
+// A datum that leaves its container is on its own again.
+void Disown(const Datum& datum) {
+  if (datum.state())
+    datum.state()->set_owned(false);
+}
+
+// What a container's Set<Binary|List|Dictionary> stores: the handle's own data
+// when nothing owns it (the handle then becomes invalid), otherwise a copy.
+// A container stored into itself or into its own descendant is a copy too.
+template <typename T>
+CefRefPtr<T> Admit(T* value, const void* container) {
+  if (value->state().owned() || value->Reaches(container))
+    return value->Clone();
+  return value->Detach();
+}
+
+// What a container's SetValue stores: simple data copied, complex data shared
+// with the value. Data another container owns is copied, and the value then
+// refers to the copy, so that changes through it still reach this container.
+bool Share(const CefRefPtr<CefValue>& value, const void* container, Datum* out) {
+  if (!value || !value->IsValid())
+    return false;
+  ValueImpl* impl = ValueImpl::Unwrap(value);
+  Datum datum = impl->datum();
+  if (datum.state() && (datum.state()->owned() || datum.Reaches(container))) {
+    datum = datum.DeepCopy();
+    impl->Rebind(datum);
+  }
+  *out = std::move(datum);
+  return true;
+}
+
+}  // namespace
+
+// Datum
+
+Datum Datum::Of(CefRefPtr<BinaryValueImpl> value) {
+  Datum datum = Simple(VTYPE_BINARY);
+  datum.binary = value;
+  return datum;
+}
+
+Datum Datum::Of(CefRefPtr<ListValueImpl> value) {
+  Datum datum = Simple(VTYPE_LIST);
+  datum.list = value;
+  return datum;
+}
+
+Datum Datum::Of(CefRefPtr<DictionaryValueImpl> value) {
+  Datum datum = Simple(VTYPE_DICTIONARY);
+  datum.dictionary = value;
+  return datum;
+}
+
+ComplexState* Datum::state() const {
+  if (binary)
+    return &binary->state();
+  if (list)
+    return &list->state();
+  return dictionary ? &dictionary->state() : nullptr;
+}
+
+Datum Datum::DeepCopy() const {
+  if (binary)
+    return Of(binary->Clone());
+  if (list)
+    return Of(list->Clone());
+  if (dictionary)
+    return Of(dictionary->Clone());
+  return *this;
+}
+
+bool Datum::Equals(const Datum& that) const {
+  if (type != that.type || !IsValid() || !that.IsValid())
+    return false;
+  switch (type) {
+    case VTYPE_BOOL:
+      return boolean == that.boolean;
+    case VTYPE_INT:
+      return integer == that.integer;
+    case VTYPE_DOUBLE:
+      return number == that.number;
+    case VTYPE_STRING:
+      return text == that.text;
+    case VTYPE_BINARY:
+      return binary->IsEqual(that.binary.get());
+    case VTYPE_DICTIONARY:
+      return dictionary->IsEqual(that.dictionary.get());
+    case VTYPE_LIST:
+      return list->IsEqual(that.list.get());
+    default:
+      return true;
+  }
+}
+
+bool Datum::Reaches(const void* container) const {
+  if (list)
+    return list->Reaches(container);
+  return dictionary && dictionary->Reaches(container);
+}
+
+// BinaryValueImpl
+
+CefRefPtr<BinaryValueImpl> BinaryValueImpl::Detach() {
+  CefRefPtr<BinaryValueImpl> moved = new BinaryValueImpl(std::move(bytes_));
+  bytes_.clear();
+  state_.Invalidate();
+  return moved;
+}
 
 bool BinaryValueImpl::IsEqual(CefRefPtr<CefBinaryValue> that) {
-  return that && that->GetSize() == bytes_.size() &&
+  return IsValid() && that && that->IsValid() && that->GetSize() == bytes_.size() &&
          (bytes_.empty() || std::memcmp(that->GetRawData(), bytes_.data(), bytes_.size()) == 0);
 }
 
 CefRefPtr<CefBinaryValue> BinaryValueImpl::Copy() {
-  return new BinaryValueImpl(bytes_.data(), bytes_.size());
+  return IsValid() ? Clone() : nullptr;
 }
 
 size_t BinaryValueImpl::GetData(void* buffer, size_t buffer_size, size_t data_offset) {
@@ -28,311 +174,290 @@ size_t BinaryValueImpl::GetData(void* buffer, size_t buffer_size, size_t data_of
 
 // ValueImpl
 
-CefRefPtr<ValueImpl> ValueImpl::CopyOf(CefRefPtr<CefValue> value) {
-  if (!value)
-    return nullptr;
-  CefRefPtr<ValueImpl> copy = new ValueImpl();
-  switch (value->GetType()) {
-    case VTYPE_BOOL:
-      copy->SetBool(value->GetBool());
-      break;
-    case VTYPE_INT:
-      copy->SetInt(value->GetInt());
-      break;
-    case VTYPE_DOUBLE:
-      copy->SetDouble(value->GetDouble());
-      break;
-    case VTYPE_STRING:
-      copy->SetString(value->GetString());
-      break;
-    case VTYPE_BINARY:
-      copy->SetBinary(value->GetBinary());
-      break;
-    case VTYPE_DICTIONARY:
-      copy->SetDictionary(value->GetDictionary());
-      break;
-    case VTYPE_LIST:
-      copy->SetList(value->GetList());
-      break;
-    default:
-      break;
-  }
-  return copy;
-}
-
-CefRefPtr<ValueImpl> ValueImpl::CopyOf(CefRefPtr<CefListValue> list) {
-  if (!list)
-    return nullptr;
-  CefRefPtr<ValueImpl> copy = new ValueImpl();
-  copy->SetList(list);
-  return copy;
-}
-
-CefRefPtr<ValueImpl> ValueImpl::CopyOf(CefRefPtr<CefDictionaryValue> dictionary) {
-  if (!dictionary)
-    return nullptr;
-  CefRefPtr<ValueImpl> copy = new ValueImpl();
-  copy->SetDictionary(dictionary);
-  return copy;
+bool ValueImpl::IsSame(CefRefPtr<CefValue> that) {
+  if (!that || !IsValid())
+    return false;
+  if (that.get() == this)
+    return true;
+  ComplexState* mine = datum_.state();
+  return mine && mine == ValueImpl::Unwrap(that)->datum_.state();
 }
 
 bool ValueImpl::IsEqual(CefRefPtr<CefValue> that) {
-  if (!that || that->GetType() != type_)
-    return false;
-  switch (type_) {
-    case VTYPE_BOOL:
-      return bool_ == that->GetBool();
-    case VTYPE_INT:
-      return int_ == that->GetInt();
-    case VTYPE_DOUBLE:
-      return double_ == that->GetDouble();
-    case VTYPE_STRING:
-      return string_ == that->GetString().ToString();
-    case VTYPE_BINARY:
-      return binary_->IsEqual(that->GetBinary());
-    case VTYPE_DICTIONARY:
-      return dictionary_->IsEqual(that->GetDictionary());
-    case VTYPE_LIST:
-      return list_->IsEqual(that->GetList());
-    default:
-      return true;
-  }
-}
-
-CefRefPtr<CefValue> ValueImpl::Copy() {
-  return CopyOf(CefRefPtr<CefValue>(this));
+  return that && datum_.Equals(ValueImpl::Unwrap(that)->datum_);
 }
 
 double ValueImpl::GetDouble() {
-  if (type_ == VTYPE_DOUBLE)
-    return double_;
-  return type_ == VTYPE_INT ? int_ : 0;
+  return AsDouble(&datum_);
 }
 
 CefString ValueImpl::GetString() {
-  return type_ == VTYPE_STRING ? CefString(string_) : CefString();
+  return datum_.type == VTYPE_STRING ? CefString(datum_.text) : CefString();
 }
 
 CefRefPtr<CefBinaryValue> ValueImpl::GetBinary() {
-  return type_ == VTYPE_BINARY ? binary_ : nullptr;
+  return datum_.binary.get();
 }
 
 CefRefPtr<CefDictionaryValue> ValueImpl::GetDictionary() {
-  return type_ == VTYPE_DICTIONARY ? dictionary_.get() : nullptr;
+  return datum_.dictionary.get();
 }
 
 CefRefPtr<CefListValue> ValueImpl::GetList() {
-  return type_ == VTYPE_LIST ? list_.get() : nullptr;
-}
-
-void ValueImpl::Reset(CefValueType type) {
-  type_ = type;
-  bool_ = false;
-  int_ = 0;
-  double_ = 0;
-  string_.clear();
-  binary_ = nullptr;
-  list_ = nullptr;
-  dictionary_ = nullptr;
+  return datum_.list.get();
 }
 
 bool ValueImpl::SetNull() {
-  Reset(VTYPE_NULL);
+  datum_ = Simple(VTYPE_NULL);
   return true;
 }
 
 bool ValueImpl::SetBool(bool value) {
-  Reset(VTYPE_BOOL);
-  bool_ = value;
+  datum_ = BoolDatum(value);
   return true;
 }
 
 bool ValueImpl::SetInt(int value) {
-  Reset(VTYPE_INT);
-  int_ = value;
+  datum_ = IntDatum(value);
   return true;
 }
 
 bool ValueImpl::SetDouble(double value) {
-  Reset(VTYPE_DOUBLE);
-  double_ = value;
+  datum_ = DoubleDatum(value);
   return true;
 }
 
 bool ValueImpl::SetString(const CefString& value) {
-  Reset(VTYPE_STRING);
-  string_ = value.ToString();
+  datum_ = StringDatum(value);
   return true;
 }
 
 bool ValueImpl::SetBinary(CefRefPtr<CefBinaryValue> value) {
-  if (!value)
+  if (!value || !value->IsValid())
     return false;
-  CefRefPtr<CefBinaryValue> copy = value->Copy();
-  Reset(VTYPE_BINARY);
-  binary_ = copy;
+  datum_ = Datum::Of(static_cast<BinaryValueImpl*>(value.get()));
   return true;
 }
 
 bool ValueImpl::SetDictionary(CefRefPtr<CefDictionaryValue> value) {
-  if (!value)
+  if (!value || !value->IsValid())
     return false;
-  CefRefPtr<CefDictionaryValue> copy = value->Copy(false);
-  Reset(VTYPE_DICTIONARY);
-  dictionary_ = static_cast<DictionaryValueImpl*>(copy.get());
-  dictionary_->set_owned();
+  datum_ = Datum::Of(static_cast<DictionaryValueImpl*>(value.get()));
   return true;
 }
 
 bool ValueImpl::SetList(CefRefPtr<CefListValue> value) {
-  if (!value)
+  if (!value || !value->IsValid())
     return false;
-  CefRefPtr<CefListValue> copy = value->Copy();
-  Reset(VTYPE_LIST);
-  list_ = static_cast<ListValueImpl*>(copy.get());
-  list_->set_owned();
+  datum_ = Datum::Of(static_cast<ListValueImpl*>(value.get()));
   return true;
 }
 
 // ListValueImpl
 
+ListValueImpl::~ListValueImpl() {
+  for (const Datum& item : items_)
+    Disown(item);
+}
+
+CefRefPtr<ListValueImpl> ListValueImpl::Clone() const {
+  CefRefPtr<ListValueImpl> copy = new ListValueImpl();
+  copy->items_.reserve(items_.size());
+  for (const Datum& item : items_) {
+    copy->items_.push_back(item.DeepCopy());
+    if (copy->items_.back().state())
+      copy->items_.back().state()->set_owned(true);
+  }
+  return copy;
+}
+
+CefRefPtr<ListValueImpl> ListValueImpl::Detach() {
+  CefRefPtr<ListValueImpl> moved = new ListValueImpl();
+  moved->items_.swap(items_);
+  state_.Invalidate();
+  return moved;
+}
+
+bool ListValueImpl::Reaches(const void* container) const {
+  if (container == this)
+    return true;
+  return std::any_of(items_.begin(), items_.end(),
+                     [container](const Datum& item) { return item.Reaches(container); });
+}
+
 bool ListValueImpl::IsEqual(CefRefPtr<CefListValue> that) {
-  if (!that || that->GetSize() != items_.size())
+  auto* other = static_cast<ListValueImpl*>(that.get());
+  if (!IsValid() || !other || !other->IsValid() || other->items_.size() != items_.size())
     return false;
   for (size_t i = 0; i < items_.size(); ++i) {
-    if (!items_[i]->IsEqual(that->GetValue(i)))
+    if (!items_[i].Equals(other->items_[i]))
       return false;
   }
   return true;
 }
 
 CefRefPtr<CefListValue> ListValueImpl::Copy() {
-  CefRefPtr<ListValueImpl> copy = new ListValueImpl();
-  for (const auto& item : items_) {
-    CefRefPtr<ValueImpl> value = ValueImpl::CopyOf(CefRefPtr<CefValue>(item.get()));
-    value->set_owned();
-    copy->items_.push_back(value);
-  }
-  return copy.get();
+  return IsValid() ? Clone() : nullptr;
 }
 
 bool ListValueImpl::SetSize(size_t size) {
-  while (items_.size() < size) {
-    items_.push_back(new ValueImpl());
-    items_.back()->set_owned();
-  }
+  if (!IsValid())
+    return false;
+  for (size_t i = size; i < items_.size(); ++i)
+    Disown(items_[i]);
   items_.resize(size);
   return true;
 }
 
-bool ListValueImpl::Clear() {
-  items_.clear();
-  return true;
-}
-
 bool ListValueImpl::Remove(size_t index) {
-  if (index >= items_.size())
+  if (!IsValid() || index >= items_.size())
     return false;
+  Disown(items_[index]);
   items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
   return true;
 }
 
-CefValueType ListValueImpl::GetType(size_t index) {
-  return At(index) ? At(index)->GetType() : VTYPE_INVALID;
+const Datum* ListValueImpl::At(size_t index) const {
+  return index < items_.size() ? &items_[index] : nullptr;
 }
 
-CefRefPtr<CefValue> ListValueImpl::GetValue(size_t index) {
-  return At(index);
-}
-
-CefString ListValueImpl::GetString(size_t index) {
-  return At(index) ? At(index)->GetString() : CefString();
-}
-
-CefRefPtr<CefBinaryValue> ListValueImpl::GetBinary(size_t index) {
-  return At(index) ? At(index)->GetBinary() : nullptr;
-}
-
-CefRefPtr<CefDictionaryValue> ListValueImpl::GetDictionary(size_t index) {
-  return At(index) ? At(index)->GetDictionary() : nullptr;
-}
-
-CefRefPtr<CefListValue> ListValueImpl::GetList(size_t index) {
-  return At(index) ? At(index)->GetList() : nullptr;
-}
-
-ValueImpl* ListValueImpl::Slot(size_t index) {
-  if (index >= items_.size())
-    SetSize(index + 1);
-  return items_[index].get();
-}
-
-bool ListValueImpl::Store(size_t index, CefRefPtr<ValueImpl> value) {
-  if (!value)
+bool ListValueImpl::Put(size_t index, Datum datum) {
+  if (!IsValid())
     return false;
-  Slot(index);
-  value->set_owned();
-  items_[index] = value;
+  if (index >= items_.size())
+    items_.resize(index + 1);
+  Disown(items_[index]);
+  if (datum.state())
+    datum.state()->set_owned(true);
+  items_[index] = std::move(datum);
   return true;
 }
 
+CefValueType ListValueImpl::GetType(size_t index) {
+  return At(index) ? At(index)->type : VTYPE_INVALID;
+}
+
+CefRefPtr<CefValue> ListValueImpl::GetValue(size_t index) {
+  return At(index) ? new ValueImpl(*At(index)) : nullptr;
+}
+
+bool ListValueImpl::GetBool(size_t index) {
+  return At(index) && At(index)->type == VTYPE_BOOL && At(index)->boolean;
+}
+
+int ListValueImpl::GetInt(size_t index) {
+  return At(index) && At(index)->type == VTYPE_INT ? At(index)->integer : 0;
+}
+
+double ListValueImpl::GetDouble(size_t index) {
+  return AsDouble(At(index));
+}
+
+CefString ListValueImpl::GetString(size_t index) {
+  return At(index) && At(index)->type == VTYPE_STRING ? CefString(At(index)->text) : CefString();
+}
+
+CefRefPtr<CefBinaryValue> ListValueImpl::GetBinary(size_t index) {
+  return At(index) ? At(index)->binary.get() : nullptr;
+}
+
+CefRefPtr<CefDictionaryValue> ListValueImpl::GetDictionary(size_t index) {
+  return At(index) ? At(index)->dictionary.get() : nullptr;
+}
+
+CefRefPtr<CefListValue> ListValueImpl::GetList(size_t index) {
+  return At(index) ? At(index)->list.get() : nullptr;
+}
+
 bool ListValueImpl::SetValue(size_t index, CefRefPtr<CefValue> value) {
-  return Store(index, ValueImpl::CopyOf(value));
+  Datum datum;
+  return IsValid() && Share(value, this, &datum) && Put(index, std::move(datum));
 }
 bool ListValueImpl::SetNull(size_t index) {
-  return Slot(index)->SetNull();
+  return Put(index, Simple(VTYPE_NULL));
 }
 bool ListValueImpl::SetBool(size_t index, bool value) {
-  return Slot(index)->SetBool(value);
+  return Put(index, BoolDatum(value));
 }
 bool ListValueImpl::SetInt(size_t index, int value) {
-  return Slot(index)->SetInt(value);
+  return Put(index, IntDatum(value));
 }
 bool ListValueImpl::SetDouble(size_t index, double value) {
-  return Slot(index)->SetDouble(value);
+  return Put(index, DoubleDatum(value));
 }
 bool ListValueImpl::SetString(size_t index, const CefString& value) {
-  return Slot(index)->SetString(value);
+  return Put(index, StringDatum(value));
 }
 bool ListValueImpl::SetBinary(size_t index, CefRefPtr<CefBinaryValue> value) {
-  return value && Slot(index)->SetBinary(value);
+  return IsValid() && value && value->IsValid() &&
+         Put(index, Datum::Of(Admit(static_cast<BinaryValueImpl*>(value.get()), this)));
 }
 bool ListValueImpl::SetDictionary(size_t index, CefRefPtr<CefDictionaryValue> value) {
-  return Store(index, ValueImpl::CopyOf(value));
+  return IsValid() && value && value->IsValid() &&
+         Put(index, Datum::Of(Admit(static_cast<DictionaryValueImpl*>(value.get()), this)));
 }
 bool ListValueImpl::SetList(size_t index, CefRefPtr<CefListValue> value) {
-  return Store(index, ValueImpl::CopyOf(value));
+  return IsValid() && value && value->IsValid() &&
+         Put(index, Datum::Of(Admit(static_cast<ListValueImpl*>(value.get()), this)));
 }
 
 // DictionaryValueImpl
 
+DictionaryValueImpl::~DictionaryValueImpl() {
+  for (const auto& item : items_)
+    Disown(item.second);
+}
+
+CefRefPtr<DictionaryValueImpl> DictionaryValueImpl::Clone(bool exclude_empty_children) const {
+  CefRefPtr<DictionaryValueImpl> copy = new DictionaryValueImpl();
+  for (const auto& item : items_) {
+    const Datum& v = item.second;
+    if (exclude_empty_children &&
+        ((v.list && v.list->GetSize() == 0) || (v.dictionary && v.dictionary->GetSize() == 0))) {
+      continue;
+    }
+    Datum& stored = copy->items_[item.first] = v.DeepCopy();
+    if (stored.state())
+      stored.state()->set_owned(true);
+  }
+  return copy;
+}
+
+CefRefPtr<DictionaryValueImpl> DictionaryValueImpl::Detach() {
+  CefRefPtr<DictionaryValueImpl> moved = new DictionaryValueImpl();
+  moved->items_.swap(items_);
+  state_.Invalidate();
+  return moved;
+}
+
+bool DictionaryValueImpl::Reaches(const void* container) const {
+  if (container == this)
+    return true;
+  return std::any_of(items_.begin(), items_.end(),
+                     [container](const auto& item) { return item.second.Reaches(container); });
+}
+
 bool DictionaryValueImpl::IsEqual(CefRefPtr<CefDictionaryValue> that) {
-  if (!that || that->GetSize() != items_.size())
+  auto* other = static_cast<DictionaryValueImpl*>(that.get());
+  if (!IsValid() || !other || !other->IsValid() || other->items_.size() != items_.size())
     return false;
   for (const auto& item : items_) {
-    if (!item.second->IsEqual(that->GetValue(item.first)))
+    const Datum* theirs = other->At(item.first);
+    if (!theirs || !item.second.Equals(*theirs))
       return false;
   }
   return true;
 }
 
 CefRefPtr<CefDictionaryValue> DictionaryValueImpl::Copy(bool exclude_empty_children) {
-  CefRefPtr<DictionaryValueImpl> copy = new DictionaryValueImpl();
-  for (const auto& item : items_) {
-    ValueImpl* v = item.second.get();
-    if (exclude_empty_children &&
-        ((v->GetType() == VTYPE_LIST && v->GetList()->GetSize() == 0) ||
-         (v->GetType() == VTYPE_DICTIONARY && v->GetDictionary()->GetSize() == 0))) {
-      continue;
-    }
-    CefRefPtr<ValueImpl> value = ValueImpl::CopyOf(CefRefPtr<CefValue>(v));
-    value->set_owned();
-    copy->items_[item.first] = value;
-  }
-  return copy.get();
+  return IsValid() ? Clone(exclude_empty_children) : nullptr;
 }
 
 bool DictionaryValueImpl::Clear() {
+  if (!IsValid())
+    return false;
+  for (const auto& item : items_)
+    Disown(item.second);
   items_.clear();
   return true;
 }
@@ -341,81 +466,100 @@ bool DictionaryValueImpl::GetKeys(KeyList& keys) {
   keys.clear();
   for (const auto& item : items_)
     keys.emplace_back(item.first);
+  return IsValid();
+}
+
+bool DictionaryValueImpl::Remove(const CefString& key) {
+  auto it = items_.find(key.ToString());
+  if (it == items_.end())
+    return false;
+  Disown(it->second);
+  items_.erase(it);
   return true;
 }
 
-ValueImpl* DictionaryValueImpl::At(const CefString& key) {
+const Datum* DictionaryValueImpl::At(const CefString& key) const {
   auto it = items_.find(key.ToString());
-  return it == items_.end() ? nullptr : it->second.get();
+  return it == items_.end() ? nullptr : &it->second;
 }
 
-ValueImpl* DictionaryValueImpl::Slot(const CefString& key) {
-  CefRefPtr<ValueImpl>& slot = items_[key.ToString()];
-  if (!slot) {
-    slot = new ValueImpl();
-    slot->set_owned();
-  }
-  return slot.get();
-}
-
-bool DictionaryValueImpl::Store(const CefString& key, CefRefPtr<ValueImpl> value) {
-  if (!value)
+bool DictionaryValueImpl::Put(const CefString& key, Datum datum) {
+  if (!IsValid())
     return false;
-  value->set_owned();
-  items_[key.ToString()] = value;
+  if (datum.state())
+    datum.state()->set_owned(true);
+  Datum& slot = items_[key.ToString()];
+  Disown(slot);
+  slot = std::move(datum);
   return true;
 }
 
 CefValueType DictionaryValueImpl::GetType(const CefString& key) {
-  return At(key) ? At(key)->GetType() : VTYPE_INVALID;
+  return At(key) ? At(key)->type : VTYPE_INVALID;
 }
 
 CefRefPtr<CefValue> DictionaryValueImpl::GetValue(const CefString& key) {
-  return At(key);
+  return At(key) ? new ValueImpl(*At(key)) : nullptr;
+}
+
+bool DictionaryValueImpl::GetBool(const CefString& key) {
+  return At(key) && At(key)->type == VTYPE_BOOL && At(key)->boolean;
+}
+
+int DictionaryValueImpl::GetInt(const CefString& key) {
+  return At(key) && At(key)->type == VTYPE_INT ? At(key)->integer : 0;
+}
+
+double DictionaryValueImpl::GetDouble(const CefString& key) {
+  return AsDouble(At(key));
 }
 
 CefString DictionaryValueImpl::GetString(const CefString& key) {
-  return At(key) ? At(key)->GetString() : CefString();
+  return At(key) && At(key)->type == VTYPE_STRING ? CefString(At(key)->text) : CefString();
 }
 
 CefRefPtr<CefBinaryValue> DictionaryValueImpl::GetBinary(const CefString& key) {
-  return At(key) ? At(key)->GetBinary() : nullptr;
+  return At(key) ? At(key)->binary.get() : nullptr;
 }
 
 CefRefPtr<CefDictionaryValue> DictionaryValueImpl::GetDictionary(const CefString& key) {
-  return At(key) ? At(key)->GetDictionary() : nullptr;
+  return At(key) ? At(key)->dictionary.get() : nullptr;
 }
 
 CefRefPtr<CefListValue> DictionaryValueImpl::GetList(const CefString& key) {
-  return At(key) ? At(key)->GetList() : nullptr;
+  return At(key) ? At(key)->list.get() : nullptr;
 }
 
 bool DictionaryValueImpl::SetValue(const CefString& key, CefRefPtr<CefValue> value) {
-  return Store(key, ValueImpl::CopyOf(value));
+  Datum datum;
+  return IsValid() && Share(value, this, &datum) && Put(key, std::move(datum));
 }
 bool DictionaryValueImpl::SetNull(const CefString& key) {
-  return Slot(key)->SetNull();
+  return Put(key, Simple(VTYPE_NULL));
 }
 bool DictionaryValueImpl::SetBool(const CefString& key, bool value) {
-  return Slot(key)->SetBool(value);
+  return Put(key, BoolDatum(value));
 }
 bool DictionaryValueImpl::SetInt(const CefString& key, int value) {
-  return Slot(key)->SetInt(value);
+  return Put(key, IntDatum(value));
 }
 bool DictionaryValueImpl::SetDouble(const CefString& key, double value) {
-  return Slot(key)->SetDouble(value);
+  return Put(key, DoubleDatum(value));
 }
 bool DictionaryValueImpl::SetString(const CefString& key, const CefString& value) {
-  return Slot(key)->SetString(value);
+  return Put(key, StringDatum(value));
 }
 bool DictionaryValueImpl::SetBinary(const CefString& key, CefRefPtr<CefBinaryValue> value) {
-  return value && Slot(key)->SetBinary(value);
+  return IsValid() && value && value->IsValid() &&
+         Put(key, Datum::Of(Admit(static_cast<BinaryValueImpl*>(value.get()), this)));
 }
 bool DictionaryValueImpl::SetDictionary(const CefString& key, CefRefPtr<CefDictionaryValue> value) {
-  return Store(key, ValueImpl::CopyOf(value));
+  return IsValid() && value && value->IsValid() &&
+         Put(key, Datum::Of(Admit(static_cast<DictionaryValueImpl*>(value.get()), this)));
 }
 bool DictionaryValueImpl::SetList(const CefString& key, CefRefPtr<CefListValue> value) {
-  return Store(key, ValueImpl::CopyOf(value));
+  return IsValid() && value && value->IsValid() &&
+         Put(key, Datum::Of(Admit(static_cast<ListValueImpl*>(value.get()), this)));
 }
 
 }  // namespace cef_internal
@@ -425,7 +569,9 @@ CefRefPtr<CefValue> CefValue::Create() {
 }
 
 CefRefPtr<CefBinaryValue> CefBinaryValue::Create(const void* data, size_t data_size) {
-  return new cef_internal::BinaryValueImpl(data, data_size);
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  return new cef_internal::BinaryValueImpl(
+      std::vector<unsigned char>(bytes, bytes + (data ? data_size : 0)));
 }
 
 CefRefPtr<CefListValue> CefListValue::Create() {

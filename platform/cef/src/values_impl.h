@@ -9,48 +9,96 @@
 
 namespace cef_internal {
 
+class BinaryValueImpl;
+class ListValueImpl;
+class DictionaryValueImpl;
+
+// The ownership of a binary, list or dictionary. A handle whose data moved
+// into a container stays invalid for good.
+class ComplexState {
+ public:
+  bool valid() const { return valid_; }
+  bool owned() const { return valid_ && owned_; }
+  void set_owned(bool owned) { owned_ = owned; }
+  void Invalidate() { valid_ = owned_ = false; }
+
+ private:
+  bool valid_ = true;
+  bool owned_ = false;
+};
+
+// One value as a container or a CefValue holds it: simple data inline,
+// complex data by reference.
+struct Datum {
+  CefValueType type = VTYPE_NULL;
+  bool boolean = false;
+  int integer = 0;
+  double number = 0;
+  std::string text;
+  CefRefPtr<BinaryValueImpl> binary;
+  CefRefPtr<ListValueImpl> list;
+  CefRefPtr<DictionaryValueImpl> dictionary;
+
+  static Datum Of(CefRefPtr<BinaryValueImpl> value);
+  static Datum Of(CefRefPtr<ListValueImpl> value);
+  static Datum Of(CefRefPtr<DictionaryValueImpl> value);
+
+  // The referenced complex value's state; null for simple data.
+  ComplexState* state() const;
+  bool IsValid() const { return !state() || state()->valid(); }
+  // Complex data copied deeply, not owned.
+  Datum DeepCopy() const;
+  bool Equals(const Datum& that) const;
+  // Whether container is this value's own list or dictionary or lies in it.
+  bool Reaches(const void* container) const;
+};
+
 class BinaryValueImpl : public CefBinaryValue {
  public:
-  BinaryValueImpl(const void* data, size_t size);
+  explicit BinaryValueImpl(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
 
-  bool IsValid() override { return true; }
-  bool IsOwned() override { return false; }
-  bool IsSame(CefRefPtr<CefBinaryValue> that) override { return that.get() == this; }
+  ComplexState& state() { return state_; }
+  CefRefPtr<BinaryValueImpl> Clone() const { return new BinaryValueImpl(bytes_); }
+  // The bytes in a new binary; this one becomes invalid.
+  CefRefPtr<BinaryValueImpl> Detach();
+  bool Reaches(const void* container) const { return false; }
+
+  bool IsValid() override { return state_.valid(); }
+  bool IsOwned() override { return state_.owned(); }
+  bool IsSame(CefRefPtr<CefBinaryValue> that) override { return IsValid() && that.get() == this; }
   bool IsEqual(CefRefPtr<CefBinaryValue> that) override;
   CefRefPtr<CefBinaryValue> Copy() override;
-  const void* GetRawData() override { return bytes_.data(); }
+  const void* GetRawData() override { return IsValid() ? bytes_.data() : nullptr; }
   size_t GetSize() override { return bytes_.size(); }
   size_t GetData(void* buffer, size_t buffer_size, size_t data_offset) override;
 
  private:
+  ComplexState state_;
   std::vector<unsigned char> bytes_;
   IMPLEMENT_REFCOUNTING(BinaryValueImpl);
 };
 
-class ListValueImpl;
-class DictionaryValueImpl;
-
 class ValueImpl : public CefValue {
  public:
   ValueImpl() = default;
+  explicit ValueImpl(Datum datum) : datum_(std::move(datum)) {}
 
-  // A deep copy of any value, owned or not; null stays null.
-  static CefRefPtr<ValueImpl> CopyOf(CefRefPtr<CefValue> value);
-  static CefRefPtr<ValueImpl> CopyOf(CefRefPtr<CefListValue> list);
-  static CefRefPtr<ValueImpl> CopyOf(CefRefPtr<CefDictionaryValue> dictionary);
+  static ValueImpl* Unwrap(const CefRefPtr<CefValue>& value) {
+    return static_cast<ValueImpl*>(value.get());
+  }
+  const Datum& datum() const { return datum_; }
+  void Rebind(Datum datum) { datum_ = std::move(datum); }
 
-  void set_owned() { owned_ = true; }
-
-  bool IsValid() override { return true; }
-  bool IsOwned() override { return owned_; }
-  bool IsReadOnly() override { return false; }
-  bool IsSame(CefRefPtr<CefValue> that) override { return that.get() == this; }
+  bool IsValid() override { return datum_.IsValid(); }
+  bool IsOwned() override { return datum_.state() && datum_.state()->owned(); }
+  bool IsReadOnly() override { return datum_.type == VTYPE_BINARY; }
+  bool IsSame(CefRefPtr<CefValue> that) override;
   bool IsEqual(CefRefPtr<CefValue> that) override;
-  CefRefPtr<CefValue> Copy() override;
+  CefRefPtr<CefValue> Copy() override { return new ValueImpl(datum_.DeepCopy()); }
 
-  CefValueType GetType() override { return type_; }
-  bool GetBool() override { return type_ == VTYPE_BOOL && bool_; }
-  int GetInt() override { return type_ == VTYPE_INT ? int_ : 0; }
+  CefValueType GetType() override { return IsValid() ? datum_.type : VTYPE_INVALID; }
+  bool GetBool() override { return datum_.type == VTYPE_BOOL && datum_.boolean; }
+  int GetInt() override { return datum_.type == VTYPE_INT ? datum_.integer : 0; }
   double GetDouble() override;
   CefString GetString() override;
   CefRefPtr<CefBinaryValue> GetBinary() override;
@@ -67,43 +115,38 @@ class ValueImpl : public CefValue {
   bool SetList(CefRefPtr<CefListValue> value) override;
 
  private:
-  void Reset(CefValueType type);
-
-  CefValueType type_ = VTYPE_NULL;
-  bool owned_ = false;
-  bool bool_ = false;
-  int int_ = 0;
-  double double_ = 0;
-  std::string string_;
-  CefRefPtr<CefBinaryValue> binary_;
-  CefRefPtr<ListValueImpl> list_;
-  CefRefPtr<DictionaryValueImpl> dictionary_;
+  Datum datum_;
   IMPLEMENT_REFCOUNTING(ValueImpl);
 };
 
 class ListValueImpl : public CefListValue {
  public:
   ListValueImpl() = default;
+  ~ListValueImpl() override;
 
-  void set_owned() { owned_ = true; }
+  ComplexState& state() { return state_; }
+  CefRefPtr<ListValueImpl> Clone() const;
+  // The items in a new list; this one becomes invalid.
+  CefRefPtr<ListValueImpl> Detach();
+  bool Reaches(const void* container) const;
 
-  bool IsValid() override { return true; }
-  bool IsOwned() override { return owned_; }
+  bool IsValid() override { return state_.valid(); }
+  bool IsOwned() override { return state_.owned(); }
   bool IsReadOnly() override { return false; }
-  bool IsSame(CefRefPtr<CefListValue> that) override { return that.get() == this; }
+  bool IsSame(CefRefPtr<CefListValue> that) override { return IsValid() && that.get() == this; }
   bool IsEqual(CefRefPtr<CefListValue> that) override;
   CefRefPtr<CefListValue> Copy() override;
 
   bool SetSize(size_t size) override;
   size_t GetSize() override { return items_.size(); }
-  bool Clear() override;
+  bool Clear() override { return IsValid() && SetSize(0); }
   bool Remove(size_t index) override;
 
   CefValueType GetType(size_t index) override;
   CefRefPtr<CefValue> GetValue(size_t index) override;
-  bool GetBool(size_t index) override { return At(index) && At(index)->GetBool(); }
-  int GetInt(size_t index) override { return At(index) ? At(index)->GetInt() : 0; }
-  double GetDouble(size_t index) override { return At(index) ? At(index)->GetDouble() : 0; }
+  bool GetBool(size_t index) override;
+  int GetInt(size_t index) override;
+  double GetDouble(size_t index) override;
   CefString GetString(size_t index) override;
   CefRefPtr<CefBinaryValue> GetBinary(size_t index) override;
   CefRefPtr<CefDictionaryValue> GetDictionary(size_t index) override;
@@ -120,39 +163,45 @@ class ListValueImpl : public CefListValue {
   bool SetList(size_t index, CefRefPtr<CefListValue> value) override;
 
  private:
-  ValueImpl* At(size_t index) { return index < items_.size() ? items_[index].get() : nullptr; }
-  bool Store(size_t index, CefRefPtr<ValueImpl> value);
-  ValueImpl* Slot(size_t index);
+  const Datum* At(size_t index) const;
+  bool Put(size_t index, Datum datum);
 
-  bool owned_ = false;
-  std::vector<CefRefPtr<ValueImpl>> items_;
+  ComplexState state_;
+  std::vector<Datum> items_;
   IMPLEMENT_REFCOUNTING(ListValueImpl);
 };
 
 class DictionaryValueImpl : public CefDictionaryValue {
  public:
   DictionaryValueImpl() = default;
+  ~DictionaryValueImpl() override;
 
-  void set_owned() { owned_ = true; }
+  ComplexState& state() { return state_; }
+  CefRefPtr<DictionaryValueImpl> Clone(bool exclude_empty_children = false) const;
+  // The entries in a new dictionary; this one becomes invalid.
+  CefRefPtr<DictionaryValueImpl> Detach();
+  bool Reaches(const void* container) const;
 
-  bool IsValid() override { return true; }
-  bool IsOwned() override { return owned_; }
+  bool IsValid() override { return state_.valid(); }
+  bool IsOwned() override { return state_.owned(); }
   bool IsReadOnly() override { return false; }
-  bool IsSame(CefRefPtr<CefDictionaryValue> that) override { return that.get() == this; }
+  bool IsSame(CefRefPtr<CefDictionaryValue> that) override {
+    return IsValid() && that.get() == this;
+  }
   bool IsEqual(CefRefPtr<CefDictionaryValue> that) override;
   CefRefPtr<CefDictionaryValue> Copy(bool exclude_empty_children) override;
 
   size_t GetSize() override { return items_.size(); }
   bool Clear() override;
-  bool HasKey(const CefString& key) override { return items_.count(key.ToString()) != 0; }
+  bool HasKey(const CefString& key) override { return At(key) != nullptr; }
   bool GetKeys(KeyList& keys) override;
-  bool Remove(const CefString& key) override { return items_.erase(key.ToString()) != 0; }
+  bool Remove(const CefString& key) override;
 
   CefValueType GetType(const CefString& key) override;
   CefRefPtr<CefValue> GetValue(const CefString& key) override;
-  bool GetBool(const CefString& key) override { return At(key) && At(key)->GetBool(); }
-  int GetInt(const CefString& key) override { return At(key) ? At(key)->GetInt() : 0; }
-  double GetDouble(const CefString& key) override { return At(key) ? At(key)->GetDouble() : 0; }
+  bool GetBool(const CefString& key) override;
+  int GetInt(const CefString& key) override;
+  double GetDouble(const CefString& key) override;
   CefString GetString(const CefString& key) override;
   CefRefPtr<CefBinaryValue> GetBinary(const CefString& key) override;
   CefRefPtr<CefDictionaryValue> GetDictionary(const CefString& key) override;
@@ -169,12 +218,11 @@ class DictionaryValueImpl : public CefDictionaryValue {
   bool SetList(const CefString& key, CefRefPtr<CefListValue> value) override;
 
  private:
-  ValueImpl* At(const CefString& key);
-  ValueImpl* Slot(const CefString& key);
-  bool Store(const CefString& key, CefRefPtr<ValueImpl> value);
+  const Datum* At(const CefString& key) const;
+  bool Put(const CefString& key, Datum datum);
 
-  bool owned_ = false;
-  std::map<std::string, CefRefPtr<ValueImpl>> items_;
+  ComplexState state_;
+  std::map<std::string, Datum> items_;
   IMPLEMENT_REFCOUNTING(DictionaryValueImpl);
 };
 

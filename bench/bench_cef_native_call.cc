@@ -1,6 +1,7 @@
 // The cost of one page call of a bound native function that returns a string:
-// through the layer (CefV8Handler) against a bare engine native function in
-// the same context. Prints the ratio; the goal is at most 2x.
+// through the layer (CefV8Handler, which also sees the receiver) against a
+// bare engine native function in the same context. Prints the ratio of the
+// best of several runs each; the goal is at most 2x.
 
 #include <cstdio>
 #include <map>
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr int kCallsPerRun = 1000;
+// Other work on the machine only slows a run down: the best run counts.
+constexpr int kRepetitions = 5;
 
 class VersionHandler : public CefV8Handler {
  public:
@@ -74,20 +77,26 @@ Page* g_page = nullptr;
 void BM_BareEngineCall(benchmark::State& state) {
   g_page->Run(state, "bareVersion");
 }
-BENCHMARK(BM_BareEngineCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareEngineCall)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
 void BM_LayerCall(benchmark::State& state) {
   g_page->Run(state, "layerVersion");
 }
-BENCHMARK(BM_LayerCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayerCall)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
-// Keeps each benchmark's time per iteration for the ratio.
+// Keeps each benchmark's best time per iteration for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration)
+        continue;
+      const std::string name = run.run_name.function_name;
+      const double time = run.GetAdjustedRealTime();
+      if (!seconds_.count(name) || time < seconds_[name])
+        seconds_[name] = time;
+    }
   }
   double Get(const std::string& name) const {
     auto it = seconds_.find(name);
@@ -109,8 +118,9 @@ int main(int argc, char** argv) {
   const double bare = reporter.Get("BM_BareEngineCall");
   const double layer = reporter.Get("BM_LayerCall");
   if (bare > 0 && layer > 0) {
-    std::printf("per call: bare %.3f us, layer %.3f us, ratio %.2fx (goal <= 2x)\n",
-                bare / kCallsPerRun, layer / kCallsPerRun, layer / bare);
+    const double ratio = layer / bare;
+    std::printf("per call: bare %.3f us, layer %.3f us, ratio %.2fx (goal <= 2x) %s\n",
+                bare / kCallsPerRun, layer / kCallsPerRun, ratio, ratio <= 2 ? "met" : "NOT met");
   }
   g_page = nullptr;
   return 0;

@@ -14,6 +14,7 @@ class RecordingApp : public CefApp, public CefRenderProcessHandler {
  public:
   std::vector<std::string> log;
   CefRefPtr<CefListValue> extra_info;
+  CefRefPtr<CefV8StackTrace> last_stack;
   bool handle_messages = true;
 
   CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override { return this; }
@@ -55,6 +56,7 @@ class RecordingApp : public CefApp, public CefRenderProcessHandler {
                            CefRefPtr<CefV8Exception> exception,
                            CefRefPtr<CefV8StackTrace> stack_trace) override {
     log.push_back("exception " + exception->GetMessage().ToString());
+    last_stack = stack_trace;
   }
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
                                 CefProcessId source_process,
@@ -168,8 +170,17 @@ TEST(RendererLifecycle, FrameScriptErrorsReachTheHandler) {
   frame->ExecuteJavaScript("throw new Error('page broke')", "https://a.test/x.js",
                            1);  // no context
   host.LoadDocument(frame);
-  frame->ExecuteJavaScript("throw new Error('page broke')", "https://a.test/x.js", 1);
-  EXPECT_EQ("exception Error: page broke", app->log.back());
+  frame->ExecuteJavaScript("function broke() { throw new Error('page broke'); }\nbroke();",
+                           "https://a.test/x.js", 1);
+  EXPECT_EQ("exception Uncaught Error: page broke", app->log.back());
+  // The exception's own stack, innermost first.
+  ASSERT_TRUE(app->last_stack);
+  ASSERT_EQ(2, app->last_stack->GetFrameCount());
+  EXPECT_EQ("broke", app->last_stack->GetFrame(0)->GetFunctionName().ToString());
+  EXPECT_EQ(1, app->last_stack->GetFrame(0)->GetLineNumber());
+  EXPECT_EQ("", app->last_stack->GetFrame(1)->GetFunctionName().ToString());
+  EXPECT_EQ(2, app->last_stack->GetFrame(1)->GetLineNumber());
+  EXPECT_EQ("https://a.test/x.js", app->last_stack->GetFrame(1)->GetScriptName().ToString());
 }
 
 TEST(RendererLifecycle, ExecuteProcessWithoutTypeIsABrowserProcess) {

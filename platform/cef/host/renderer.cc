@@ -12,6 +12,9 @@ namespace {
 
 Renderer* g_renderer = nullptr;
 
+// Frames of an uncaught exception's own stack handed to the handler.
+constexpr int kUncaughtStackFrames = 10;
+
 }  // namespace
 
 Renderer::Renderer(RendererHost* host) : host_(host) {
@@ -220,7 +223,7 @@ void Renderer::ReportUncaughtException(int64_t frame_id, CefRefPtr<CefV8Exceptio
   if (!frame || !h || !exception)
     return;
   h->OnUncaughtException(frame->GetBrowser(), frame.get(), frame->GetV8Context(), exception,
-                         CefV8StackTrace::GetCurrent(10));
+                         cef_internal::StackTraceOf(exception, kUncaughtStackFrames));
 }
 
 }  // namespace cef_host

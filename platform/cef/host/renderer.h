@@ -78,6 +78,7 @@ class Renderer {
   bool DeliverProcessMessage(int browser_id,
                              CefProcessId source_process,
                              CefRefPtr<CefProcessMessage> message);
+  // The handler gets the exception with the frames of its own stack.
   void ReportUncaughtException(int64_t frame_id, CefRefPtr<CefV8Exception> exception);
 
   RendererHost* host() const { return host_; }

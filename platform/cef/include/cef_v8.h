@@ -45,6 +45,9 @@ class CefV8Context : public virtual CefBaseRefCounted {
 // Native side of functions made with CefV8Value::CreateFunction.
 class CefV8Handler : public virtual CefBaseRefCounted {
  public:
+  // object is the call's receiver: o for o.f(), the object given to
+  // ExecuteFunction, the global object for a plain f(); a primitive receiver
+  // (f.call(5)) arrives as its wrapper object.
   // Answer true when handled: retval (when set) then reaches the script, and a
   // non-empty exception is thrown there. On false the script gets undefined.
   virtual bool Execute(const CefString& name,
@@ -64,6 +67,11 @@ class CefV8ArrayBufferReleaseCallback : public virtual CefBaseRefCounted {
   virtual void ReleaseBuffer(void* buffer) = 0;
 };
 
+// An exception of script: the message is "Uncaught " and the engine's own
+// text ("Uncaught TypeError: x is not a function", "Uncaught boom" for a thrown
+// string). The engine gives neither the source line nor character positions:
+// GetSourceLine answers "", GetStartPosition and GetEndPosition 0, and both
+// columns the error's column.
 class CefV8Exception : public virtual CefBaseRefCounted {
  public:
   virtual CefString GetMessage() = 0;
@@ -76,17 +84,29 @@ class CefV8Exception : public virtual CefBaseRefCounted {
   virtual int GetEndColumn() = 0;
 };
 
+// One frame of the engine's stack text. Lines and columns count from 1; the
+// function name is "" for top-level code and anonymous functions. The engine
+// does not say how a frame was entered: IsEval and IsConstructor always
+// answer false, and GetScriptNameOrSourceURL answers the script name.
 class CefV8StackFrame : public virtual CefBaseRefCounted {
  public:
   virtual bool IsValid() = 0;
   virtual CefString GetScriptName() = 0;
+  virtual CefString GetScriptNameOrSourceURL() = 0;
   virtual CefString GetFunctionName() = 0;
   virtual int GetLineNumber() = 0;
   virtual int GetColumn() = 0;
+  virtual bool IsEval() = 0;
+  virtual bool IsConstructor() = 0;
 };
 
 class CefV8StackTrace : public virtual CefBaseRefCounted {
  public:
+  // The running script's frames in the current context, innermost first, at
+  // most frame_limit of them (and at most the page's Error.stackTraceLimit).
+  // Only script frames count: the engine's built-in functions and the
+  // layer's native functions are left out. Outside script (no current
+  // context, or none of its code running) the trace has no frames.
   static CefRefPtr<CefV8StackTrace> GetCurrent(int frame_limit);
   virtual bool IsValid() = 0;
   virtual int GetFrameCount() = 0;
@@ -118,6 +138,10 @@ class CefV8Value : public virtual CefBaseRefCounted {
   // The buffer gets its own copy of the bytes; the source may be freed at once.
   static CefRefPtr<CefV8Value> CreateArrayBufferFromBuffer(const void* buffer, size_t length);
   static CefRefPtr<CefV8Value> CreateArrayBufferWithCopy(void* buffer, size_t length);
+  // The page gets a plain script function (name as its name, length 0) that
+  // calls the handler with its receiver: its source text shows as script,
+  // not "[native code]", and it can be called with new (the handler then
+  // sees the new object).
   static CefRefPtr<CefV8Value> CreateFunction(const CefString& name,
                                               CefRefPtr<CefV8Handler> handler);
 
@@ -172,9 +196,11 @@ class CefV8Value : public virtual CefBaseRefCounted {
 
   virtual CefString GetFunctionName() = 0;
   virtual CefRefPtr<CefV8Handler> GetFunctionHandler() = 0;
-  // Calls in the function's own context (the current one for
-  // ExecuteFunctionWithContext); null object means no receiver.
-  // Answers null on an exception (see GetException) or a released context.
+  // Calls in the function's own context (the given one for
+  // ExecuteFunctionWithContext) with object as the receiver. A null object
+  // passes no receiver: a non-strict function then sees the global object,
+  // a strict one undefined. Answers null on an exception (see GetException)
+  // or a released context.
   virtual CefRefPtr<CefV8Value> ExecuteFunction(CefRefPtr<CefV8Value> object,
                                                 const CefV8ValueList& arguments) = 0;
   virtual CefRefPtr<CefV8Value> ExecuteFunctionWithContext(CefRefPtr<CefV8Context> context,

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/cef/src/renderer_thread.h"
@@ -20,6 +22,8 @@ std::vector<CefRefPtr<V8ContextImpl>>& Stack() {
   return *stack;
 }
 
+constexpr char kApply[] = "(function (f, t, a) { return f.apply(t, a); })";
+
 }  // namespace
 
 V8ContextImpl::V8ContextImpl(JSCContext* js,
@@ -33,10 +37,10 @@ V8ContextImpl::~V8ContextImpl() {
   if (OnRendererThread())
     Invalidate();
   JSCContext* js = js_;
-  JSCValue* apply = apply_;
-  ReleaseOnRendererThread([js, apply]() {
-    if (apply)
-      g_object_unref(apply);
+  std::map<const char*, JSCValue*> functions = std::move(layer_functions_);
+  ReleaseOnRendererThread([js, functions]() {
+    for (const auto& function : functions)
+      g_object_unref(function.second);
     g_object_unref(js);
   });
 }
@@ -65,14 +69,29 @@ void V8ContextImpl::Invalidate() {
 JSCValue* V8ContextImpl::CallWithReceiver(JSCValue* function,
                                           JSCValue* receiver,
                                           GPtrArray* arguments) {
-  if (!apply_) {
-    apply_ = jsc_context_evaluate(js_, "(function (f, t, a) { return f.apply(t, a); })", -1);
-  }
+  JSCValue* apply = LayerFunction(kApply);
+  if (!apply)
+    return nullptr;
   JSCValue* list = jsc_value_new_array_from_garray(js_, arguments);
   JSCValue* parameters[] = {function, receiver, list};
-  JSCValue* result = jsc_value_function_callv(apply_, 3, parameters);
+  JSCValue* result = jsc_value_function_callv(apply, 3, parameters);
   g_object_unref(list);
   return result;
+}
+
+JSCValue* V8ContextImpl::LayerFunction(const char* source) {
+  auto it = layer_functions_.find(source);
+  if (it != layer_functions_.end())
+    return it->second;
+  JSCValue* function = jsc_context_evaluate_with_source_uri(js_, source, -1, kLayerScriptUri, 1);
+  if (!function || !jsc_value_is_function(function)) {
+    jsc_context_clear_exception(js_);
+    if (function)
+      g_object_unref(function);
+    return nullptr;
+  }
+  layer_functions_[source] = function;
+  return function;
 }
 
 CefRefPtr<CefBrowser> V8ContextImpl::GetBrowser() {

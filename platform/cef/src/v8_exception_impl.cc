@@ -1,17 +1,27 @@
 #include <string>
+#include <utility>
 
 #include "platform/cef/src/v8_impl.h"
 
 namespace cef_internal {
 namespace {
 
+constexpr char kUncaught[] = "Uncaught ";
+
 class V8ExceptionImpl : public CefV8Exception {
  public:
-  V8ExceptionImpl(std::string message, std::string resource, int line, int column)
+  V8ExceptionImpl(std::string message,
+                  std::string resource,
+                  int line,
+                  int column,
+                  std::string stack)
       : message_(std::move(message)),
         resource_(std::move(resource)),
         line_(line),
-        column_(column) {}
+        column_(column),
+        stack_(std::move(stack)) {}
+
+  const std::string& stack() const { return stack_; }
 
   CefString GetMessage() override { return message_; }
   CefString GetSourceLine() override { return CefString(); }
@@ -27,35 +37,44 @@ class V8ExceptionImpl : public CefV8Exception {
   const std::string resource_;
   const int line_;
   const int column_;
+  const std::string stack_;
   IMPLEMENT_REFCOUNTING(V8ExceptionImpl);
 };
 
-class V8StackTraceImpl : public CefV8StackTrace {
- public:
-  bool IsValid() override { return true; }
-  int GetFrameCount() override { return 0; }
-  CefRefPtr<CefV8StackFrame> GetFrame(int index) override { return nullptr; }
-
- private:
-  IMPLEMENT_REFCOUNTING(V8StackTraceImpl);
-};
+std::string TakeString(char* text) {
+  std::string out = text ? text : "";
+  g_free(text);
+  return out;
+}
 
 }  // namespace
 
+// Reading the exception of a thrown null or undefined makes the engine
+// replace, and free, the context's exception: the reads hold their own
+// reference, and the engine's own text comes first ("TypeError: x is not a
+// function", or the thrown value as a string).
 CefRefPtr<CefV8Exception> MakeException(JSCException* exception) {
-  const char* name = jsc_exception_get_name(exception);
-  const char* message = jsc_exception_get_message(exception);
+  g_object_ref(exception);
+  const std::string text = TakeString(jsc_exception_to_string(exception));
   const char* uri = jsc_exception_get_source_uri(exception);
-  // Reads like the engine's own report: "TypeError: x is not a function".
-  std::string text = name && *name ? std::string(name) + ": " : std::string();
-  text += message ? message : "";
-  return new V8ExceptionImpl(text, uri ? uri : "",
-                             static_cast<int>(jsc_exception_get_line_number(exception)),
-                             static_cast<int>(jsc_exception_get_column_number(exception)));
+  const char* backtrace = jsc_exception_get_backtrace_string(exception);
+  CefRefPtr<CefV8Exception> made = new V8ExceptionImpl(
+      kUncaught + text, uri ? uri : "", static_cast<int>(jsc_exception_get_line_number(exception)),
+      static_cast<int>(jsc_exception_get_column_number(exception)), backtrace ? backtrace : "");
+  g_object_unref(exception);
+  return made;
 }
 
 CefRefPtr<CefV8Exception> MakeException(const std::string& message) {
-  return new V8ExceptionImpl(message, std::string(), 0, 0);
+  return new V8ExceptionImpl(message, std::string(), 0, 0, std::string());
+}
+
+CefRefPtr<CefV8Exception> MakeUncaughtException(const std::string& message,
+                                                const std::string& stack) {
+  CefRefPtr<CefV8StackFrame> top = StackTraceFromText(stack, 1)->GetFrame(0);
+  return new V8ExceptionImpl(kUncaught + message,
+                             top ? top->GetScriptName().ToString() : std::string(),
+                             top ? top->GetLineNumber() : 0, top ? top->GetColumn() : 0, stack);
 }
 
 CefRefPtr<CefV8Exception> TakeException(JSCContext* js) {
@@ -67,9 +86,9 @@ CefRefPtr<CefV8Exception> TakeException(JSCContext* js) {
   return taken;
 }
 
-}  // namespace cef_internal
-
-// The engine's API offers no stack walk; the trace is empty.
-CefRefPtr<CefV8StackTrace> CefV8StackTrace::GetCurrent(int frame_limit) {
-  return new cef_internal::V8StackTraceImpl();
+CefRefPtr<CefV8StackTrace> StackTraceOf(CefRefPtr<CefV8Exception> exception, int frame_limit) {
+  auto* impl = static_cast<V8ExceptionImpl*>(exception.get());
+  return StackTraceFromText(impl ? impl->stack() : std::string(), frame_limit);
 }
+
+}  // namespace cef_internal

@@ -2,6 +2,7 @@
 #define PLATFORM_CEF_SRC_V8_IMPL_H_
 
 #include <atomic>
+#include <map>
 #include <string>
 
 #include <jsc/jsc.h>
@@ -11,6 +12,10 @@
 namespace cef_internal {
 
 class V8ValueImpl;
+
+// Source of the layer's own helper scripts: their frames are left out of
+// stack traces.
+constexpr char kLayerScriptUri[] = "native-function";
 
 // A frame document's script context over a JSCContext. Created and
 // invalidated by the renderer host on the renderer thread; while valid it is
@@ -29,6 +34,9 @@ class V8ContextImpl : public CefV8Context {
   JSCContext* js() const { return js_; }
   // Calls function with receiver through Function.prototype.apply.
   JSCValue* CallWithReceiver(JSCValue* function, JSCValue* receiver, GPtrArray* arguments);
+  // The function that source (a static string) evaluates to, evaluated once
+  // in this context as a layer script; null if it is none.
+  JSCValue* LayerFunction(const char* source);
 
   bool IsValid() override { return valid_.load(std::memory_order_acquire); }
   CefRefPtr<CefBrowser> GetBrowser() override;
@@ -49,7 +57,7 @@ class V8ContextImpl : public CefV8Context {
   CefRefPtr<CefBrowser> browser_;
   CefRefPtr<CefFrame> frame_;
   CefRefPtr<CefV8Value> global_;
-  JSCValue* apply_ = nullptr;
+  std::map<const char*, JSCValue*> layer_functions_;
   IMPLEMENT_REFCOUNTING(V8ContextImpl);
 };
 
@@ -65,9 +73,19 @@ class ContextScope {
 // Innermost current context (renderer thread), or null.
 V8ContextImpl* CurrentContext();
 
-// A JSCException (or an exception text) as the API's exception.
+// A script's exception, worded as an uncaught one, with its stack.
 CefRefPtr<CefV8Exception> MakeException(JSCException* exception);
+// The layer's own error (no script involved), worded as given.
 CefRefPtr<CefV8Exception> MakeException(const std::string& message);
+// An uncaught error the page reported: its message and the engine's stack
+// text ("function@script:line:column" lines).
+CefRefPtr<CefV8Exception> MakeUncaughtException(const std::string& message,
+                                                const std::string& stack);
+// The exception's own stack, when it has one.
+CefRefPtr<CefV8StackTrace> StackTraceOf(CefRefPtr<CefV8Exception> exception, int frame_limit);
+// The page's frames in the engine's stack text, innermost first, at most
+// frame_limit of them.
+CefRefPtr<CefV8StackTrace> StackTraceFromText(const std::string& stack, int frame_limit);
 
 // Takes the context's pending exception, if any, clearing it.
 CefRefPtr<CefV8Exception> TakeException(JSCContext* js);

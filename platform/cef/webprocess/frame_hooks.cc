@@ -10,7 +10,10 @@ constexpr char kListeners[] =
     "  addEventListener('pagehide', function() { hook('hidden', ''); });"
     "  addEventListener('pageshow', function(e) { if (e.persisted) hook('shown', ''); });"
     "  addEventListener('error', function(e) {"
-    "    if (e instanceof ErrorEvent) hook('error', String(e.message));"
+    "    if (!(e instanceof ErrorEvent)) return;"
+    "    var stack = '';"
+    "    try { stack = e.error && e.error.stack ? String(e.error.stack) : ''; } catch (x) {}"
+    "    hook('error', String(e.message), stack);"
     "  });"
     "})";
 
@@ -29,14 +32,15 @@ std::string StringArgument(GPtrArray* arguments, guint index) {
 void OnHook(GPtrArray* arguments, gpointer data) {
   const std::string kind = StringArgument(arguments, 0);
   const std::string detail = StringArgument(arguments, 1);
+  const std::string stack = StringArgument(arguments, 2);
   JSCContext* document = jsc_context_get_current();
   auto* sink = static_cast<FrameEventSink*>(data);
   if (kind == "hidden")
-    (*sink)(document, FrameEvent::kHidden, detail);
+    (*sink)(document, FrameEvent::kHidden, detail, stack);
   else if (kind == "shown")
-    (*sink)(document, FrameEvent::kShown, detail);
+    (*sink)(document, FrameEvent::kShown, detail, stack);
   else if (kind == "error")
-    (*sink)(document, FrameEvent::kError, detail);
+    (*sink)(document, FrameEvent::kError, detail, stack);
 }
 
 void DeleteSink(gpointer data) {

@@ -219,8 +219,9 @@ void WebProcessHost::OnWindowObjectCleared(WebKitScriptWorld* world,
   host->renderer_.SetFrameURL(frame_id, uri ? uri : "");
   JSCContext* document = webkit_frame_get_js_context_for_script_world(frame, world);
   InstallFrameHooks(
-      document, [host, frame_id](JSCContext* source, FrameEvent event, const std::string& detail) {
-        host->OnFrameEvent(frame_id, source, event, detail);
+      document, [host, frame_id](JSCContext* source, FrameEvent event, const std::string& detail,
+                                 const std::string& stack) {
+        host->OnFrameEvent(frame_id, source, event, detail, stack);
       });
   host->renderer_.CreateContext(frame_id, document);
   g_object_unref(document);
@@ -238,7 +239,8 @@ bool WebProcessHost::IsCurrentDocument(int64_t frame_id, JSCContext* document) {
 void WebProcessHost::OnFrameEvent(int64_t frame_id,
                                   JSCContext* document,
                                   FrameEvent event,
-                                  const std::string& detail) {
+                                  const std::string& detail,
+                                  const std::string& stack) {
   switch (event) {
     case FrameEvent::kHidden:
       if (IsCurrentDocument(frame_id, document))
@@ -250,7 +252,8 @@ void WebProcessHost::OnFrameEvent(int64_t frame_id,
       break;
     case FrameEvent::kError:
       if (IsCurrentDocument(frame_id, document))
-        renderer_.ReportUncaughtException(frame_id, cef_internal::MakeException(detail));
+        renderer_.ReportUncaughtException(frame_id,
+                                          cef_internal::MakeUncaughtException(detail, stack));
       break;
   }
 }

@@ -57,7 +57,8 @@ class WebProcessHost : public cef_host::RendererHost {
   void OnFrameEvent(int64_t frame_id,
                     JSCContext* document,
                     FrameEvent event,
-                    const std::string& detail);
+                    const std::string& detail,
+                    const std::string& stack);
   bool IsCurrentDocument(int64_t frame_id, JSCContext* document);
   CefRefPtr<CefV8Context> MainFrameContext(int browser_id);
   void Evaluate(CefRefPtr<CefV8Context> context, const std::string& code);

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "include/transfer_security.h"
-
 namespace {
 
 constexpr long kConnectTimeoutSeconds = 3;
@@ -48,7 +46,7 @@ int HttpClient::Perform(const std::string& url,
   if (!curl)
     return CURLE_FAILED_INIT;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  SecureTransfer(curl, tls_);
+  net::ApplyTransferPolicy(curl, tls_.policy());
   if (headers_)
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers_);
   if (post) {

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "commlib/thread_timer.h"
-#include "include/transfer_security.h"
 
 namespace {
 
@@ -92,7 +91,7 @@ int HttpDownloader::Download(const std::string& url,
 
 void HttpDownloader::SetUp(CURL* curl, const std::string& url) {
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  SecureTransfer(curl, options_.tls);
+  net::ApplyTransferPolicy(curl, options_.tls.policy());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpDownloader::OnWriteFile);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HttpDownloader::OnHeader);

@@ -5,11 +5,19 @@
 
 #include <string>
 
+#include "platform/net/transfer_policy.h"
+
 struct TlsSettings {
   // Certificates to trust instead of the system's; empty: the system's.
   std::string ca_file;
-  // Plain http besides https; only tests turn it on.
+  // Plain http besides https, to 127.0.0.1 only; only tests turn it on.
   bool allow_http = false;
+
+  // https only, redirects too, TLS verified; with `allow_http`, plain http
+  // to 127.0.0.1 as well.
+  net::TransferPolicy policy() const {
+    return {ca_file, allow_http ? net::PlainHttp::kLoopbackOnly : net::PlainHttp::kRefused};
+  }
 };
 
 // Short synchronous requests: 3 seconds to connect, 3 seconds in all, TLS

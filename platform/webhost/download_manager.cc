@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/net/transfer_policy.h"
+
 namespace webhost {
 
 struct DownloadManager::Job {
@@ -190,18 +192,13 @@ DownloadReport Fetch(Transfer& transfer, const std::string& part_path) {
   }
   const long timeout = request.timeout_ms > 0 ? request.timeout_ms : kDefaultTimeoutMs;
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  net::ApplyTransferPolicy(curl, {transfer.state->ca_file, net::PlainHttp::kAllowed});
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeout, kMaxConnectMs));
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!transfer.state->ca_file.empty())
-    curl_easy_setopt(curl, CURLOPT_CAINFO, transfer.state->ca_file.c_str());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);

@@ -1,9 +1,6 @@
 #include "include/http_downloader.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -11,6 +8,7 @@
 #include <vector>
 
 #include "include/package_size.h"
+#include "tests/support/silent_listener.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_ca.h"
 #include "tests/support/test_server.h"
@@ -19,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::ReadFile;
+using test_support::SilentListener;
 using test_support::TempDir;
 using test_support::TestServer;
 using Clock = std::chrono::steady_clock;
@@ -100,27 +99,6 @@ TEST_F(HttpDownloaderTest, SizeLimitHoldsWhileTheBodyArrives) {
   }
 }
 
-// A socket of 127.0.0.2 that takes connections and never answers.
-class SilentListener {
- public:
-  SilentListener() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(0x7f000002);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    socklen_t len = sizeof(addr);
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    listen(fd_, 8);
-  }
-  ~SilentListener() { close(fd_); }
-  std::string Url() const { return "http://127.0.0.2:" + std::to_string(port_) + "/pkg"; }
-
- private:
-  int fd_;
-  int port_ = 0;
-};
-
 TEST_F(HttpDownloaderTest, PlainHttpOnlyTo127001AndOnlyWhenAllowed) {
   TestServer plain(TestServer::Scheme::kHttp);
   plain.Reply("/pkg", 200, std::string(5000, 'h'));
@@ -133,7 +111,7 @@ TEST_F(HttpDownloaderTest, PlainHttpOnlyTo127001AndOnlyWhenAllowed) {
   } cases[] = {
       {plain.Url("/pkg"), false, CURLE_UNSUPPORTED_PROTOCOL},
       {server_.Url("/to-plain"), false, CURLE_UNSUPPORTED_PROTOCOL},
-      {elsewhere.Url(), true, -1},
+      {elsewhere.Url("/pkg"), true, -1},
       {plain.Url("/pkg"), true, 0},
       {server_.Url("/to-plain"), true, 0},
   };

@@ -7,16 +7,10 @@
 
 #include <cctype>
 #include <ctime>
-#include <mutex>
+
+#include "platform/net/transfer_policy.h"
 
 namespace {
-
-constexpr char kAllowedProtocols[] = "http,https";
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t OnWriteFile(char* data, size_t size, size_t count, void* file) {
   if (!file || !data)
@@ -117,7 +111,7 @@ int curl_http_downloader::Download(const std::string& url,
     return -1;
   progress_ = std::move(progress);
 
-  InitCurlOnce();
+  net::InitCurlOnce();
   CURL* curl = curl_easy_init();
   if (!curl) {
     CloseFile();
@@ -125,12 +119,7 @@ int curl_http_downloader::Download(const std::string& url,
   }
   std::string header_text;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!options_.ca_file.empty())
-    curl_easy_setopt(curl, CURLOPT_CAINFO, options_.ca_file.c_str());
+  net::ApplyTransferPolicy(curl, {options_.ca_file, net::PlainHttp::kAllowed});
   curl_easy_setopt(curl, CURLOPT_VERBOSE, options_.verbose ? 1L : 0L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnWriteFile);

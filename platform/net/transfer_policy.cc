@@ -1,9 +1,11 @@
-#include "include/transfer_security.h"
+#include "platform/net/transfer_policy.h"
 
 #include <strings.h>
 
 #include <cstring>
+#include <mutex>
 
+namespace net {
 namespace {
 
 constexpr char kLoopback[] = "127.0.0.1";
@@ -22,16 +24,30 @@ int OnlyLoopbackForHttp(void* curl,
 
 }  // namespace
 
-void SecureTransfer(CURL* curl, const TlsSettings& tls) {
-  const char* protocols = tls.allow_http ? "http,https" : "https";
+void ApplyTransferPolicy(CURL* curl, const TransferPolicy& policy) {
+  const char* protocols = policy.plain_http == PlainHttp::kRefused ? "https" : "http,https";
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!tls.ca_file.empty())
-    curl_easy_setopt(curl, CURLOPT_CAINFO, tls.ca_file.c_str());
-  if (tls.allow_http) {
+  if (!policy.ca_file.empty())
+    curl_easy_setopt(curl, CURLOPT_CAINFO, policy.ca_file.c_str());
+  if (policy.plain_http == PlainHttp::kLoopbackOnly) {
     curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &OnlyLoopbackForHttp);
     curl_easy_setopt(curl, CURLOPT_PREREQDATA, curl);
   }
 }
+
+void ApplyTransferLimits(CURL* curl, const TransferLimits& limits) {
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_ms);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.total_ms);
+}
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace net

@@ -26,7 +26,9 @@ TestServer::TestServer(Scheme scheme) : scheme_(scheme) {
   };
   const std::string any = R"(/.*)";
   server_->Get(any, dispatch);
-  server_->Post(any, dispatch);
+  server_->Post(
+      any, [this](const httplib::Request& req, httplib::Response& res,
+                  const httplib::ContentReader& reader) { ReadAndDispatch(req, res, reader); });
   server_->Put(any, dispatch);
   server_->Delete(any, dispatch);
   server_->Options(any, dispatch);
@@ -56,6 +58,11 @@ void TestServer::Handle(const std::string& path, Handler handler) {
   routes_[path] = std::move(handler);
 }
 
+void TestServer::HandleCaptured(const std::string& path, CapturedHandler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  captured_routes_[path] = std::move(handler);
+}
+
 void TestServer::Reply(const std::string& path,
                        int status,
                        std::string body,
@@ -79,15 +86,15 @@ void TestServer::Chunked(const std::string& path,
                          std::vector<std::string> chunks,
                          std::chrono::milliseconds delay) {
   Handle(path, [this, chunks, delay](const httplib::Request&, httplib::Response& res) {
-    res.set_chunked_content_provider(
-        "application/octet-stream", [this, chunks, delay](size_t, httplib::DataSink& sink) {
-          for (const std::string& c : chunks) {
-            if (!Pause(delay) || !sink.write(c.data(), c.size()))
-              return false;
-          }
-          sink.done();
-          return true;
-        });
+    res.set_chunked_content_provider("application/octet-stream",
+                                     [this, chunks, delay](size_t, httplib::DataSink& sink) {
+                                       for (const std::string& c : chunks) {
+                                         if (!Pause(delay) || !sink.write(c.data(), c.size()))
+                                           return false;
+                                       }
+                                       sink.done();
+                                       return true;
+                                     });
   });
 }
 
@@ -114,8 +121,8 @@ void TestServer::Slow(const std::string& path,
 }
 
 std::string TestServer::Url(const std::string& path) const {
-  return std::string(scheme_ == Scheme::kHttps ? "https" : "http") + "://127.0.0.1:" +
-         std::to_string(port_) + path;
+  return std::string(scheme_ == Scheme::kHttps ? "https" : "http") +
+         "://127.0.0.1:" + std::to_string(port_) + path;
 }
 
 std::vector<CapturedRequest> TestServer::Requests() const {
@@ -134,27 +141,63 @@ bool TestServer::WaitForRequests(const std::string& path,
                                  std::chrono::milliseconds timeout) const {
   std::unique_lock<std::mutex> lock(mutex_);
   return request_seen_.wait_for(lock, timeout, [&] {
-    return static_cast<size_t>(std::count_if(requests_.begin(), requests_.end(),
-                                             [&](const CapturedRequest& r) {
-                                               return r.path == path;
-                                             })) >= count;
+    return static_cast<size_t>(
+               std::count_if(requests_.begin(), requests_.end(),
+                             [&](const CapturedRequest& r) { return r.path == path; })) >= count;
   });
 }
 
-void TestServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
-  CapturedRequest captured{req.method, req.path, req.body, req.headers, req.params, {}};
+void TestServer::ReadAndDispatch(const httplib::Request& req,
+                                 httplib::Response& res,
+                                 const httplib::ContentReader& reader) {
+  httplib::Request whole = req;
+  std::vector<std::string> order;
+  if (req.is_multipart_form_data()) {
+    auto current = whole.files.end();
+    reader(
+        [&](const httplib::MultipartFormData& field) {
+          order.push_back(field.name);
+          current = whole.files.emplace(field.name, field);
+          return true;
+        },
+        [&](const char* data, size_t length) {
+          current->second.content.append(data, length);
+          return true;
+        });
+  } else {
+    reader([&](const char* data, size_t length) {
+      whole.body.append(data, length);
+      return true;
+    });
+    if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+      httplib::detail::parse_query_text(whole.body, whole.params);
+  }
+  Dispatch(whole, res, std::move(order));
+}
+
+void TestServer::Dispatch(const httplib::Request& req,
+                          httplib::Response& res,
+                          std::vector<std::string> part_order) {
+  CapturedRequest captured{req.method,           req.path, req.body, req.headers, req.params, {},
+                           std::move(part_order)};
   for (const auto& f : req.files)
     captured.parts[f.first] = {f.second.filename, f.second.content};
   Handler handler;
+  CapturedHandler captured_handler;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    requests_.push_back(std::move(captured));
+    requests_.push_back(captured);
     auto it = routes_.find(req.path);
     if (it != routes_.end())
       handler = it->second;
+    auto captured_it = captured_routes_.find(req.path);
+    if (captured_it != captured_routes_.end())
+      captured_handler = captured_it->second;
   }
   request_seen_.notify_all();
-  if (handler) {
+  if (captured_handler) {
+    captured_handler(captured, res);
+  } else if (handler) {
     handler(req, res);
   } else {
     res.status = 404;
@@ -168,8 +211,8 @@ bool TestServer::Pause(std::chrono::milliseconds delay) const {
     const auto now = std::chrono::steady_clock::now();
     if (now >= end)
       return true;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-        end - now, std::chrono::milliseconds(10)));
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(10)));
   }
   return false;
 }

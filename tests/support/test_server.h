@@ -24,13 +24,16 @@ struct CapturedRequest {
   httplib::Params params;
   // Multipart form fields: name -> (file name, content).
   std::map<std::string, std::pair<std::string, std::string>> parts;
+  // The names of the multipart fields in the order they came.
+  std::vector<std::string> part_order;
 
   std::string Header(const std::string& name) const;
 };
 
 // A scripted HTTP or HTTPS server on 127.0.0.1 at a free port. Routes match
 // the path exactly, for every method; an unknown path answers 404.
-// The HTTPS form serves the certificate of TestCa.
+// The HTTPS form serves the certificate of TestCa. POST bodies of any size
+// are read whole: multipart fields in order, url-encoded forms into params.
 class TestServer {
  public:
   enum class Scheme { kHttp, kHttps };
@@ -42,6 +45,9 @@ class TestServer {
   TestServer& operator=(const TestServer&) = delete;
 
   void Handle(const std::string& path, Handler handler);
+  // A route that sees the request as captured (multipart fields in order).
+  using CapturedHandler = std::function<void(const CapturedRequest&, httplib::Response&)>;
+  void HandleCaptured(const std::string& path, CapturedHandler handler);
   void Reply(const std::string& path,
              int status,
              std::string body,
@@ -73,7 +79,13 @@ class TestServer {
                        std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
  private:
-  void Dispatch(const httplib::Request& req, httplib::Response& res);
+  void Dispatch(const httplib::Request& req,
+                httplib::Response& res,
+                std::vector<std::string> part_order = {});
+  // Reads a POST body whole, then dispatches it.
+  void ReadAndDispatch(const httplib::Request& req,
+                       httplib::Response& res,
+                       const httplib::ContentReader& reader);
   // Sleeps in small steps; false once the server is stopping.
   bool Pause(std::chrono::milliseconds delay) const;
 
@@ -86,6 +98,7 @@ class TestServer {
   mutable std::mutex mutex_;
   mutable std::condition_variable request_seen_;
   std::map<std::string, Handler> routes_;
+  std::map<std::string, CapturedHandler> captured_routes_;
   std::vector<CapturedRequest> requests_;
 };
 

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "tests/support/codec.h"
+
 namespace test_support {
 namespace {
 
@@ -71,36 +73,6 @@ void Answer(httplib::Response& response, int status, const std::string& json) {
 }
 
 }  // namespace
-
-std::string UrlSafeBase64(const std::string& bytes) {
-  std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&text[0]),
-                               reinterpret_cast<const unsigned char*>(bytes.data()),
-                               static_cast<int>(bytes.size()));
-  text.resize(length);
-  std::replace(text.begin(), text.end(), '+', '-');
-  std::replace(text.begin(), text.end(), '/', '_');
-  return text;
-}
-
-bool DecodeBase64(const std::string& text, std::string* bytes) {
-  std::string standard = text;
-  std::replace(standard.begin(), standard.end(), '-', '+');
-  std::replace(standard.begin(), standard.end(), '_', '/');
-  if (standard.size() % 4 != 0)
-    return false;
-  std::string out(standard.size() / 4 * 3, '\0');
-  int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&out[0]),
-                               reinterpret_cast<const unsigned char*>(standard.data()),
-                               static_cast<int>(standard.size()));
-  if (length < 0)
-    return false;
-  size_t padding =
-      std::count(standard.end() - std::min<size_t>(2, standard.size()), standard.end(), '=');
-  out.resize(length - padding);
-  *bytes = out;
-  return true;
-}
 
 ObjectStore::ObjectStore() {
   server_.HandleCaptured("/", [this](const CapturedRequest& request, httplib::Response& response) {

@@ -55,11 +55,6 @@ class ObjectStore {
   int refuse_next_ = 0;
 };
 
-// Base64 with the URL-safe alphabet ("-" and "_"), padded.
-std::string UrlSafeBase64(const std::string& bytes);
-// Standard or URL-safe base64 back to bytes; false for text that is neither.
-bool DecodeBase64(const std::string& text, std::string* bytes);
-
 }  // namespace test_support
 
 #endif  // TESTS_SUPPORT_OBJECT_STORE_H_

@@ -1,0 +1,99 @@
+#include "platform/sensors/delivery.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/net/transfer_policy.h"
+
+namespace sensors_analytics {
+namespace {
+
+constexpr long kMostConnectMs = 2000;
+
+long PositiveFromEnvironment(const char* name, long fallback) {
+  const char* value = getenv(name);
+  if (!value || !*value)
+    return fallback;
+  char* end = nullptr;
+  long number = strtol(value, &end, 10);
+  return *end == '\0' && number > 0 ? number : fallback;
+}
+
+size_t DiscardAnswer(char*, size_t size, size_t count, void*) {
+  return size * count;
+}
+
+}  // namespace
+
+DeliverySettings CurrentDeliverySettings() {
+  DeliverySettings settings;
+  const char* ca_file = getenv("QUORVAT_SENSORS_CA_FILE");
+  settings.ca_file = ca_file ? ca_file : "";
+  settings.first_backoff = std::chrono::milliseconds(
+      PositiveFromEnvironment("QUORVAT_SENSORS_BACKOFF_MS", settings.first_backoff.count()));
+  settings.request_ms = PositiveFromEnvironment("QUORVAT_SENSORS_REQUEST_MS", settings.request_ms);
+  return settings;
+}
+
+Verdict VerdictOf(long status) {
+  if (status >= 200 && status < 300)
+    return Verdict::kDelivered;
+  if (status >= 400 && status < 500 && status != 408 && status != 429)
+    return Verdict::kRefused;
+  return Verdict::kRetryLater;
+}
+
+CollectorLink::CollectorLink(std::string url,
+                             const DeliverySettings& settings,
+                             const std::atomic<bool>* stop)
+    : url_(std::move(url)) {
+  net::InitCurlOnce();
+  curl_ = curl_easy_init();
+  if (!curl_)
+    return;
+  // The collector's address is plain http where its owner runs it so.
+  net::ApplyTransferPolicy(curl_, {settings.ca_file, net::PlainHttp::kAllowed});
+  net::TransferLimits limits;
+  limits.connect_ms = std::min(kMostConnectMs, settings.request_ms);
+  limits.total_ms = settings.request_ms;
+  net::ApplyTransferLimits(curl_, limits);
+  curl_easy_setopt(curl_, CURLOPT_URL, url_.c_str());
+  curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &DiscardAnswer);
+  curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &CollectorLink::OnProgress);
+  curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
+}
+
+CollectorLink::~CollectorLink() {
+  if (curl_)
+    curl_easy_cleanup(curl_);
+}
+
+int CollectorLink::OnProgress(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
+long CollectorLink::Post(const std::string& form_body) {
+  if (!curl_)
+    return 0;
+  curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form_body.size()));
+  curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, form_body.data());
+  long status = 0;
+  if (curl_easy_perform(curl_) == CURLE_OK)
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+  return status;
+}
+
+void Backoff::Failed(Clock::time_point now) {
+  pause_ = pause_.count() == 0 ? first_ : std::min(most_, pause_ * 2);
+  next_ = now + pause_;
+}
+
+void Backoff::Succeeded() {
+  pause_ = std::chrono::milliseconds(0);
+  next_ = Clock::time_point{};
+}
+
+}  // namespace sensors_analytics

@@ -86,15 +86,15 @@ void TestServer::Chunked(const std::string& path,
                          std::vector<std::string> chunks,
                          std::chrono::milliseconds delay) {
   Handle(path, [this, chunks, delay](const httplib::Request&, httplib::Response& res) {
-    res.set_chunked_content_provider("application/octet-stream",
-                                     [this, chunks, delay](size_t, httplib::DataSink& sink) {
-                                       for (const std::string& c : chunks) {
-                                         if (!Pause(delay) || !sink.write(c.data(), c.size()))
-                                           return false;
-                                       }
-                                       sink.done();
-                                       return true;
-                                     });
+    res.set_chunked_content_provider(
+        "application/octet-stream", [this, chunks, delay](size_t, httplib::DataSink& sink) {
+          for (const std::string& c : chunks) {
+            if (!Pause(delay) || !sink.write(c.data(), c.size()))
+              return false;
+          }
+          sink.done();
+          return true;
+        });
   });
 }
 
@@ -121,8 +121,8 @@ void TestServer::Slow(const std::string& path,
 }
 
 std::string TestServer::Url(const std::string& path) const {
-  return std::string(scheme_ == Scheme::kHttps ? "https" : "http") +
-         "://127.0.0.1:" + std::to_string(port_) + path;
+  return std::string(scheme_ == Scheme::kHttps ? "https" : "http") + "://127.0.0.1:" +
+         std::to_string(port_) + path;
 }
 
 std::vector<CapturedRequest> TestServer::Requests() const {
@@ -141,9 +141,10 @@ bool TestServer::WaitForRequests(const std::string& path,
                                  std::chrono::milliseconds timeout) const {
   std::unique_lock<std::mutex> lock(mutex_);
   return request_seen_.wait_for(lock, timeout, [&] {
-    return static_cast<size_t>(
-               std::count_if(requests_.begin(), requests_.end(),
-                             [&](const CapturedRequest& r) { return r.path == path; })) >= count;
+    return static_cast<size_t>(std::count_if(requests_.begin(), requests_.end(),
+                                             [&](const CapturedRequest& r) {
+                                               return r.path == path;
+                                             })) >= count;
   });
 }
 
@@ -178,8 +179,8 @@ void TestServer::ReadAndDispatch(const httplib::Request& req,
 void TestServer::Dispatch(const httplib::Request& req,
                           httplib::Response& res,
                           std::vector<std::string> part_order) {
-  CapturedRequest captured{req.method,           req.path, req.body, req.headers, req.params, {},
-                           std::move(part_order)};
+  CapturedRequest captured{
+      req.method, req.path, req.body, req.headers, req.params, {}, std::move(part_order)};
   for (const auto& f : req.files)
     captured.parts[f.first] = {f.second.filename, f.second.content};
   Handler handler;
@@ -211,8 +212,8 @@ bool TestServer::Pause(std::chrono::milliseconds delay) const {
     const auto now = std::chrono::steady_clock::now();
     if (now >= end)
       return true;
-    std::this_thread::sleep_for(
-        std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(10)));
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        end - now, std::chrono::milliseconds(10)));
   }
   return false;
 }

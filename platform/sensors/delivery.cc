@@ -10,6 +10,7 @@ namespace sensors_analytics {
 namespace {
 
 constexpr long kMostConnectMs = 2000;
+constexpr int kStopCheckMs = 50;
 
 long PositiveFromEnvironment(const char* name, long fallback) {
   const char* value = getenv(name);
@@ -47,10 +48,11 @@ Verdict VerdictOf(long status) {
 CollectorLink::CollectorLink(std::string url,
                              const DeliverySettings& settings,
                              const std::atomic<bool>* stop)
-    : url_(std::move(url)) {
+    : curl_(nullptr), multi_(nullptr), url_(std::move(url)), stop_(stop) {
   net::InitCurlOnce();
   curl_ = curl_easy_init();
-  if (!curl_)
+  multi_ = curl_multi_init();
+  if (!curl_ || !multi_)
     return;
   // The collector's address is plain http where its owner runs it so.
   net::ApplyTransferPolicy(curl_, {settings.ca_file, net::PlainHttp::kAllowed});
@@ -61,27 +63,48 @@ CollectorLink::CollectorLink(std::string url,
   curl_easy_setopt(curl_, CURLOPT_URL, url_.c_str());
   curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &DiscardAnswer);
-  curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &CollectorLink::OnProgress);
-  curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
 }
 
 CollectorLink::~CollectorLink() {
+  if (started_)
+    curl_multi_remove_handle(multi_, curl_);
+  if (multi_)
+    curl_multi_cleanup(multi_);
   if (curl_)
     curl_easy_cleanup(curl_);
 }
 
-int CollectorLink::OnProgress(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<std::atomic<bool>*>(stop)->load() ? 1 : 0;
-}
-
-long CollectorLink::Post(const std::string& form_body) {
-  if (!curl_)
-    return 0;
+void CollectorLink::Start(const std::string& form_body) {
+  if (!curl_ || !multi_ || started_)
+    return;
   curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form_body.size()));
   curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, form_body.data());
+  started_ = curl_multi_add_handle(multi_, curl_) == CURLM_OK;
+  int running = 0;
+  if (started_)
+    curl_multi_perform(multi_, &running);
+}
+
+long CollectorLink::Finish() {
+  if (!started_)
+    return 0;
+  CURLcode result = CURLE_AGAIN;
+  while (result == CURLE_AGAIN && !stop_->load()) {
+    int running = 0;
+    if (curl_multi_perform(multi_, &running) != CURLM_OK)
+      break;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+      if (message->msg == CURLMSG_DONE)
+        result = message->data.result;
+    }
+    if (result == CURLE_AGAIN && running > 0)
+      curl_multi_poll(multi_, nullptr, 0, kStopCheckMs, nullptr);
+  }
+  curl_multi_remove_handle(multi_, curl_);
+  started_ = false;
   long status = 0;
-  if (curl_easy_perform(curl_) == CURLE_OK)
+  if (result == CURLE_OK)
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
   return status;
 }

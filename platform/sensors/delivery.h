@@ -26,23 +26,29 @@ enum class Verdict { kDelivered, kRefused, kRetryLater };
 // refused for good; no answer (0), 1xx, 3xx, 408, 429 and 5xx: try again.
 Verdict VerdictOf(long status);
 
-// One connection to the collector, kept open between batches.
+// One connection to the collector, kept open between batches. A request
+// is started, and the caller may prepare the next one before it waits for
+// the answer.
 class CollectorLink {
  public:
-  // `stop`, when it turns true, ends a request under way.
+  // `stop`, when it turns true, ends a request under way within 50 ms.
   CollectorLink(std::string url, const DeliverySettings& settings, const std::atomic<bool>* stop);
   ~CollectorLink();
   CollectorLink(const CollectorLink&) = delete;
   CollectorLink& operator=(const CollectorLink&) = delete;
 
-  // POSTs the form body; the HTTP status, 0 when no answer came.
-  long Post(const std::string& form_body);
+  // Starts POSTing the form body, which must stay alive until Finish.
+  void Start(const std::string& form_body);
+  // Waits for the request that Start began; the HTTP status, 0 when no
+  // answer came.
+  long Finish();
 
  private:
-  static int OnProgress(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
-
   CURL* curl_;
+  CURLM* multi_;
+  bool started_ = false;
   std::string url_;
+  const std::atomic<bool>* stop_;
 };
 
 // Pauses between failed deliveries: doubling from the first to the most.

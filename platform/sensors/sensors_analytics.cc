@@ -1,5 +1,6 @@
 #include "platform/sensors/sensors_analytics.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -45,6 +46,12 @@ Sdk& TheSdk() {
 int64_t NowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The oldest `count` batches' events.
+std::vector<std::string> OldestBatches(Sdk& sdk, size_t count) {
+  std::lock_guard<std::mutex> state(sdk.state);
+  return sdk.file.Oldest(count * kBatchSize);
 }
 
 void CloseLocked(Sdk& sdk) {
@@ -120,16 +127,19 @@ bool FlushPart(unsigned long max_batches, bool force) {
   }
   if (!sdk.backoff->Ready(Backoff::Clock::now()))
     return false;
+  std::vector<std::string> batch = OldestBatches(sdk, 1);
+  std::string body = BatchBody(batch);
   bool all_accepted = true;
-  for (unsigned long sent = 0; max_batches == 0 || sent < max_batches; ++sent) {
-    std::vector<std::string> batch;
-    {
-      std::lock_guard<std::mutex> state(sdk.state);
-      batch = sdk.file.Oldest(kBatchSize);
+  for (unsigned long sent = 0; !batch.empty() && (max_batches == 0 || sent < max_batches); ++sent) {
+    sdk.link->Start(body);
+    // The next batch is made while the collector reads this one.
+    std::vector<std::string> next;
+    if (max_batches == 0 || sent + 1 < max_batches) {
+      next = OldestBatches(sdk, 2);
+      next.erase(next.begin(), next.begin() + std::min(next.size(), batch.size()));
     }
-    if (batch.empty())
-      break;
-    const long status = sdk.link->Post(BatchBody(batch));
+    std::string next_body = next.empty() ? std::string() : BatchBody(next);
+    const long status = sdk.link->Finish();
     const Verdict verdict = VerdictOf(status);
     if (verdict == Verdict::kRetryLater) {
       sdk.backoff->Failed(Backoff::Clock::now());
@@ -141,8 +151,12 @@ bool FlushPart(unsigned long max_batches, bool force) {
               batch.size(), status);
       all_accepted = false;
     }
-    std::lock_guard<std::mutex> state(sdk.state);
-    sdk.file.MarkDelivered(batch.size());
+    {
+      std::lock_guard<std::mutex> state(sdk.state);
+      sdk.file.MarkDelivered(batch.size());
+    }
+    batch.swap(next);
+    body.swap(next_body);
   }
   return all_accepted;
 }

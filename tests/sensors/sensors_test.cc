@@ -180,7 +180,7 @@ TEST_F(SensorsTest, StagedWhileTheCollectorIsDownAndDeliveredByALaterStart) {
   const auto start = Clock::now();
   sa::ClearQueue();
   sa::Shutdown();
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
   worker.join();
   EXPECT_FALSE(flushed);
   EXPECT_FALSE(TrackNumbered(99)) << "shut down";

@@ -1,9 +1,9 @@
 #include "platform/sensors/delivery.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
+#include "platform/net/environment_setting.h"
 #include "platform/net/transfer_policy.h"
 
 namespace sensors_analytics {
@@ -11,15 +11,6 @@ namespace {
 
 constexpr long kMostConnectMs = 2000;
 constexpr int kStopCheckMs = 50;
-
-long PositiveFromEnvironment(const char* name, long fallback) {
-  const char* value = getenv(name);
-  if (!value || !*value)
-    return fallback;
-  char* end = nullptr;
-  long number = strtol(value, &end, 10);
-  return *end == '\0' && number > 0 ? number : fallback;
-}
 
 size_t DiscardAnswer(char*, size_t size, size_t count, void*) {
   return size * count;
@@ -29,11 +20,10 @@ size_t DiscardAnswer(char*, size_t size, size_t count, void*) {
 
 DeliverySettings CurrentDeliverySettings() {
   DeliverySettings settings;
-  const char* ca_file = getenv("QUORVAT_SENSORS_CA_FILE");
-  settings.ca_file = ca_file ? ca_file : "";
+  settings.ca_file = net::TextSetting("QUORVAT_SENSORS_CA_FILE", "");
   settings.first_backoff = std::chrono::milliseconds(
-      PositiveFromEnvironment("QUORVAT_SENSORS_BACKOFF_MS", settings.first_backoff.count()));
-  settings.request_ms = PositiveFromEnvironment("QUORVAT_SENSORS_REQUEST_MS", settings.request_ms);
+      net::PositiveSetting("QUORVAT_SENSORS_BACKOFF_MS", settings.first_backoff.count()));
+  settings.request_ms = net::PositiveSetting("QUORVAT_SENSORS_REQUEST_MS", settings.request_ms);
   return settings;
 }
 

@@ -48,6 +48,10 @@ int64_t NowMs() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+bool IsWebAddress(const std::string& url) {
+  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
 // The oldest `count` batches' events.
 std::vector<std::string> OldestBatches(Sdk& sdk, size_t count) {
   std::lock_guard<std::mutex> state(sdk.state);
@@ -72,8 +76,9 @@ bool Init(const char* staging_path,
   std::lock_guard<std::mutex> delivering(sdk.delivering);
   std::lock_guard<std::mutex> state(sdk.state);
   CloseLocked(sdk);
-  if (!staging_path || !*staging_path || !server_url || !*server_url) {
-    fprintf(stderr, "analytics: a staging file and a collector address are needed\n");
+  if (!staging_path || !*staging_path || !server_url || !IsWebAddress(server_url)) {
+    fprintf(stderr,
+            "analytics: a staging file and an http or https collector address are needed\n");
     return false;
   }
   std::string error;

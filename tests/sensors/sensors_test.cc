@@ -213,6 +213,25 @@ TEST_F(SensorsTest, OneClientAtATimeOnTheStagingFile) {
   EXPECT_TRUE(init_in_child());
 }
 
+TEST_F(SensorsTest, InitRefusesWhatItCannotUse) {
+  test_support::WriteFile(dir_.Path("plain-file"), "x");
+  const std::string under_a_file = dir_.Path("plain-file/Report.dat");
+  struct Case {
+    const char* name;
+    const char* path;
+    const char* url;
+  } cases[] = {
+      {"no staging file", nullptr, kClosedPort},
+      {"no collector", path_.c_str(), ""},
+      {"not a web address", path_.c_str(), "ftp://127.0.0.1/sa"},
+      {"folder cannot be made", under_a_file.c_str(), kClosedPort},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(sa::Init(c.path, c.url, kDeviceId, false, 100)) << c.name;
+    EXPECT_FALSE(TrackNumbered(0)) << c.name;
+  }
+}
+
 TEST_F(SensorsTest, RefusesEventsThatCannotBeSent) {
   Record common = Common();
   EXPECT_FALSE(sa::Track(kEvent, Record().info(), common.info())) << "before Init";

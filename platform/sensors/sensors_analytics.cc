@@ -52,10 +52,9 @@ bool IsWebAddress(const std::string& url) {
   return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
 
-// The oldest `count` batches' events.
-std::vector<std::string> OldestBatches(Sdk& sdk, size_t count) {
+std::vector<std::string> Oldest(Sdk& sdk, size_t count) {
   std::lock_guard<std::mutex> state(sdk.state);
-  return sdk.file.Oldest(count * kBatchSize);
+  return sdk.file.Oldest(count);
 }
 
 void CloseLocked(Sdk& sdk) {
@@ -132,7 +131,7 @@ bool FlushPart(unsigned long max_batches, bool force) {
   }
   if (!sdk.backoff->Ready(Backoff::Clock::now()))
     return false;
-  std::vector<std::string> batch = OldestBatches(sdk, 1);
+  std::vector<std::string> batch = Oldest(sdk, kBatchSize);
   std::string body = BatchBody(batch);
   bool all_accepted = true;
   for (unsigned long sent = 0; !batch.empty() && (max_batches == 0 || sent < max_batches); ++sent) {
@@ -140,7 +139,7 @@ bool FlushPart(unsigned long max_batches, bool force) {
     // The next batch is made while the collector reads this one.
     std::vector<std::string> next;
     if (max_batches == 0 || sent + 1 < max_batches) {
-      next = OldestBatches(sdk, 2);
+      next = Oldest(sdk, batch.size() + kBatchSize);
       next.erase(next.begin(), next.begin() + std::min(next.size(), batch.size()));
     }
     std::string next_body = next.empty() ? std::string() : BatchBody(next);

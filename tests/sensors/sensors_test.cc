@@ -137,6 +137,27 @@ TEST_F(SensorsTest, DeliversEveryEventOnceInBatchesWithItsProperties) {
   EXPECT_EQ(collector.Posts(), 3u);
 }
 
+TEST_F(SensorsTest, EventsStagedDuringDeliveryArriveOnceInOrder) {
+  Collector collector;
+  ASSERT_TRUE(Init(collector.Url()));
+  constexpr int kEvents = 2000;
+  std::thread producer([&] {
+    for (int i = 0; i < kEvents; ++i)
+      TrackNumbered(i);
+  });
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (collector.Events().size() < kEvents && Clock::now() < deadline)
+    sa::FlushPart(0, true);
+  producer.join();
+  EXPECT_TRUE(sa::FlushPart(0, true));
+  const std::vector<CollectedEvent> events = collector.Events();
+  ASSERT_EQ(events.size(), static_cast<size_t>(kEvents));
+  for (int i = 0; i < kEvents; ++i)
+    ASSERT_EQ(events[i].properties.at("event_id"), "\"e" + std::to_string(i) + "\"");
+  for (size_t size : collector.BatchSizes())
+    EXPECT_LE(size, 50u);
+}
+
 TEST_F(SensorsTest, CollectorAnswersDecideWhetherABatchStays) {
   struct Case {
     int status;

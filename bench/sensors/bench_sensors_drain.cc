@@ -23,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr size_t kEvents = 10000;
 constexpr size_t kBatch = 50;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 double Seconds(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();

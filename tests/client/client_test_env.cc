@@ -1,0 +1,51 @@
+#include "tests/client/client_test_env.h"
+
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QThread>
+
+#include <chrono>
+
+namespace client_test {
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  if (const char* old = getenv(name))
+    old_ = old;
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (old_)
+    setenv(name_, old_->c_str(), 1);
+  else
+    unsetenv(name_);
+}
+
+QApplication* App() {
+  static int argc = 1;
+  static char name[] = "client_test";
+  static char* argv[] = {name, nullptr};
+  if (!qApp) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    new QApplication(argc, argv);
+  }
+  return qobject_cast<QApplication*>(qApp);
+}
+
+bool WaitFor(const std::function<bool()>& done, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end)
+      return false;
+    if (qApp)
+      QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+  return true;
+}
+
+}  // namespace client_test

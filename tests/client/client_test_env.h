@@ -5,7 +5,16 @@
 #include <optional>
 #include <string>
 
+#include <QString>
+
+#include <ostream>
+
 class QApplication;
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace client_test {
 

@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
+#include "client/log_file.h"
 #include "client/log_stamp.h"
 #include "client/old_log_files.h"
 #include "client/util_files.h"
@@ -42,22 +45,6 @@ QString FormatText(const char* format, va_list args) {
 
 }  // namespace
 
-bool writeLogToFile(const QQueue<QString>& lines, const QString& path) {
-  if (path.isEmpty())
-    return false;
-  QByteArray bytes;
-  for (const QString& line : lines) {
-    bytes += line.toLatin1();
-    bytes += "\r\n";
-  }
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-    return false;
-  const bool written = file.write(bytes) == bytes.size() && file.flush();
-  file.close();
-  return written;
-}
-
 CLocalLog* CLocalLog::ShareInstance() {
   return WriterSingleton<CLocalLog>::share(&CLocalLog::onThreadWrite);
 }
@@ -70,9 +57,10 @@ CLocalLog::CLocalLog() {
   const QString folder =
       QString("%1/%2").arg(QString::fromStdString(os::StateHome()), "QUORVATEACHER");
   Util_CreateMutilDir(folder);
-  path_ = QString("%1%2log_%3.txt")
-              .arg(folder, QDir::separator(),
-                   QDateTime::currentDateTime().toString("yyyyMMdd_hhmmss_zzz"));
+  file_ = std::make_unique<LogFile>(
+      QString("%1%2log_%3.txt")
+          .arg(folder, QDir::separator(),
+               QDateTime::currentDateTime().toString("yyyyMMdd_hhmmss_zzz")));
   autoDeleteOldLocalFiles(folder, QDateTime::currentDateTime());
 }
 
@@ -89,48 +77,78 @@ void CLocalLog::log(const char* format, ...) {
 }
 
 void CLocalLog::log(const QString& text) {
-  const QString line = localLogStamp() + text;
-  qCDebug(lcEcho).noquote() << line;
+  char16_t stamp[kLogStampLength];
+  writeLogStamp(stamp);
+  if (lcEcho().isDebugEnabled()) {
+    qCDebug(lcEcho).noquote() << QString(reinterpret_cast<const QChar*>(stamp), kLogStampLength) +
+                                     text;
+  }
   int count;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    pending_.enqueue(line);
-    count = pending_.size();
+    const size_t start = pending_.size();
+    pending_.resize(start + kLogStampLength + static_cast<size_t>(text.size()) + 2);
+    char16_t* to = std::copy(stamp, stamp + kLogStampLength, &pending_[start]);
+    const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+    to = std::copy(chars, chars + text.size(), to);
+    to[0] = u'\r';
+    to[1] = u'\n';
+    count = ++pendingLines_;
+    queued_.store(count, std::memory_order_relaxed);
   }
   // The worker acts only on a full batch, or on the first line after a tick.
   if (count == kBatchLines || (count == 1 && flushNow_))
     writer_.wake();
 }
 
-void CLocalLog::flush() {
+void CLocalLog::writePending(bool push) {
   std::lock_guard<std::mutex> writing(writeLock_);
-  QQueue<QString> batch;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    batch.swap(pending_);
+    pending_.swap(taken_);
+    pendingLines_ = 0;
+    queued_.store(0, std::memory_order_relaxed);
   }
-  if (!batch.isEmpty())
-    writeLogToFile(batch, path_);
+  file_->write(taken_);
+  taken_.clear();
+  if (push)
+    file_->push();
+}
+
+void CLocalLog::pushGathered() {
+  std::lock_guard<std::mutex> writing(writeLock_);
+  file_->push();
+}
+
+void CLocalLog::flush() {
+  writePending(true);
 }
 
 QString CLocalLog::logPathFileName() {
   flush();
-  return path_;
+  return file_->path();
 }
 
-int CLocalLog::pendingCount() {
-  std::lock_guard<std::mutex> hold(lock_);
-  return pending_.size();
+bool CLocalLog::batchComes() {
+  for (auto waited = std::chrono::microseconds::zero(); waited < kLinger; waited += kLingerStep) {
+    std::this_thread::sleep_for(kLingerStep);
+    if (queued_.load(std::memory_order_relaxed) >= kBatchLines)
+      return true;
+  }
+  return false;
 }
 
 void CLocalLog::onThreadWrite() {
   while (!writer_.quitting()) {
-    const int count = pendingCount();
+    const int count = queued_.load(std::memory_order_relaxed);
     if (count >= kBatchLines || (count > 0 && flushNow_)) {
       flushNow_ = false;
-      flush();
+      writePending(false);
       continue;
     }
+    if (batchComes())
+      continue;
+    pushGathered();
     if (writer_.waitForWork())
       flushNow_ = true;
   }

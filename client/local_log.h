@@ -2,13 +2,17 @@
 #define CLIENT_LOCAL_LOG_H_
 
 #include <QObject>
-#include <QQueue>
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <mutex>
+#include <string>
 
 #include "client/background_writer.h"
+
+class LogFile;
 
 // The client's own log: "log_<start time>.txt" in $XDG_STATE_HOME/QUORVATEACHER,
 // one file per start, Latin-1 lines "MM/dd hh:mm:ss_zzz <text>" ending in CR LF.
@@ -41,21 +45,35 @@ class CLocalLog : public QObject {
  private:
   friend class WriterSingleton<CLocalLog>;
 
+  // After a write the worker looks for the next batch every kLingerStep for
+  // kLinger before it sleeps: busy producers then need not wake it, and it
+  // takes the lock from them seldom.
+  static constexpr std::chrono::microseconds kLinger{2000};
+  static constexpr std::chrono::microseconds kLingerStep{200};
+
   CLocalLog();
   ~CLocalLog() override;
-  int pendingCount();
+  // Takes the pending lines into the file; `push` makes sure they are
+  // written, not only gathered.
+  void writePending(bool push);
+  // Writes what earlier batches gathered; lines still pending stay.
+  void pushGathered();
+  bool batchComes();
 
   std::atomic<bool> flushNow_{false};
   std::mutex lock_;
-  // One batch reaches the file at a time, in the order batches are taken.
+  // Over file_: one batch reaches the file at a time, in the order taken.
   std::mutex writeLock_;
-  QQueue<QString> pending_;
-  QString path_;
+  // The pending lines, stamped and each ended by CR LF, and their number.
+  std::u16string pending_;
+  int pendingLines_ = 0;
+  // pendingLines_, for the worker to watch without the lock.
+  std::atomic<int> queued_{0};
+  // Under writeLock_: the lines being written. Swapped with pending_, so
+  // both keep their memory and logging seldom allocates.
+  std::u16string taken_;
+  std::unique_ptr<LogFile> file_;
   BackgroundWriter writer_;
 };
-
-// Appends the lines, each as Latin-1 followed by CR LF. False when the path
-// is empty or the file cannot be opened or written.
-bool writeLogToFile(const QQueue<QString>& lines, const QString& path);
 
 #endif  // CLIENT_LOCAL_LOG_H_

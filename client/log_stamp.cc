@@ -2,12 +2,19 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 
-QString localLogStamp() {
+namespace {
+
+constexpr int kPrefixLength = 15;  // "MM/dd hh:mm:ss_"
+
+}  // namespace
+
+void writeLogStamp(char16_t* out) {
   struct Cache {
     time_t second = -1;
-    char text[32] = {};
+    char prefix[kPrefixLength + 1] = {};
   };
   thread_local Cache cache;
   timespec now;
@@ -15,11 +22,15 @@ QString localLogStamp() {
   if (now.tv_sec != cache.second) {
     struct tm local;
     localtime_r(&now.tv_sec, &local);
-    std::snprintf(cache.text, sizeof(cache.text), "%02d/%02d %02d:%02d:%02d_", local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(cache.prefix, sizeof(cache.prefix), "%02d/%02d %02d:%02d:%02d_",
+                  (local.tm_mon + 1) % 100, local.tm_mday % 100, local.tm_hour % 100,
+                  local.tm_min % 100, local.tm_sec % 100);
     cache.second = now.tv_sec;
   }
-  char stamp[48];
-  std::snprintf(stamp, sizeof(stamp), "%s%03ld ", cache.text, now.tv_nsec / 1000000);
-  return QString::fromLatin1(stamp);
+  const int millis = static_cast<int>(now.tv_nsec / 1000000);
+  out = std::copy(cache.prefix, cache.prefix + kPrefixLength, out);
+  *out++ = static_cast<char16_t>('0' + millis / 100);
+  *out++ = static_cast<char16_t>('0' + millis / 10 % 10);
+  *out++ = static_cast<char16_t>('0' + millis % 10);
+  *out = u' ';
 }

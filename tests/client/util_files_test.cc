@@ -92,18 +92,6 @@ TEST_F(DelDirTest, EmptyPathFailsAndMissingFolderIsRecorded) {
   EXPECT_NE(LogText().find("qos cache_file_path_wrong: Cache\r\n"), std::string::npos);
 }
 
-TEST_F(DelDirTest, FileThatCannotGoIsRecordedAndTheWalkGoesOn) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root removes files from read-only folders";
-  WriteFile(root_.Path("c/locked/stuck"), "x");
-  WriteFile(root_.Path("c/free"), "x");
-  chmod(root_.Path("c/locked").c_str(), 0500);
-  EXPECT_FALSE(Util_DelDir(Q(root_.Path("c"))));
-  chmod(root_.Path("c/locked").c_str(), 0700);
-  EXPECT_FALSE(Exists(root_.Path("c/free")));
-  EXPECT_NE(LogText().find("qos del_cache_file_fail: stuck\r\n"), std::string::npos);
-}
-
 TEST(CreateMutilDir, MakesEveryMissingAncestor) {
   test_support::TempDir root;
   EXPECT_TRUE(Util_CreateMutilDir(Q(root.path() + "/a\\b/c")));

@@ -14,7 +14,7 @@ constexpr int kPrefixLength = 15;  // "MM/dd hh:mm:ss_"
 void writeLogStamp(char16_t* out) {
   struct Cache {
     time_t second = -1;
-    char prefix[kPrefixLength + 1] = {};
+    char prefix[32] = {};
   };
   thread_local Cache cache;
   timespec now;
@@ -22,9 +22,8 @@ void writeLogStamp(char16_t* out) {
   if (now.tv_sec != cache.second) {
     struct tm local;
     localtime_r(&now.tv_sec, &local);
-    std::snprintf(cache.prefix, sizeof(cache.prefix), "%02d/%02d %02d:%02d:%02d_",
-                  (local.tm_mon + 1) % 100, local.tm_mday % 100, local.tm_hour % 100,
-                  local.tm_min % 100, local.tm_sec % 100);
+    std::snprintf(cache.prefix, sizeof(cache.prefix), "%02d/%02d %02d:%02d:%02d_", local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     cache.second = now.tv_sec;
   }
   const int millis = static_cast<int>(now.tv_nsec / 1000000);

@@ -1,13 +1,12 @@
 #ifndef TESTS_CLIENT_CLIENT_TEST_ENV_H_
 #define TESTS_CLIENT_CLIENT_TEST_ENV_H_
 
-#include <functional>
-#include <optional>
-#include <string>
-
 #include <QString>
 
+#include <functional>
 #include <ostream>
+
+#include "tests/support/scoped_env.h"
 
 class QApplication;
 
@@ -18,18 +17,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace client_test {
 
-// Sets or removes an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value);
-  ~ScopedEnv();
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test_support::ScopedEnv;
 
 // The test program's Qt application on the offscreen platform (unless the
 // environment names another), made on first use.

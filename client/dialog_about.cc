@@ -9,9 +9,7 @@ DialogAbout::DialogAbout(QWidget* parent) : CDialogBase(parent), ui_(new Ui_Dial
   ui_->setupUi(this);
   setWindowFlags(windowFlags() | Qt::WindowCloseButtonHint | Qt::Tool);
 
-  handler_ = new WindowHandler(this, ui_->rootLayout, ui_->hFrameCaption, ui_->macSysBtns,
-                               ui_->winSysBtns);
-  handler_->setWindowFramelessFlags(0, false);
+  handler_ = AttachDialogChrome(this, ui_);
   connect(handler_, &WindowHandler::closeClicked, this, &QWidget::close);
 
   setWidgetBackgroundImage(ui_->imgLogo, "app", "", "", "", "");

@@ -10,9 +10,7 @@ DialogEnsureExist::DialogEnsureExist(QWidget* parent)
   ui_->setupUi(this);
   setWindowFlags(windowFlags() | Qt::WindowCloseButtonHint);
 
-  handler_ = new WindowHandler(this, ui_->rootLayout, ui_->hFrameCaption, ui_->macSysBtns,
-                               ui_->winSysBtns);
-  handler_->setWindowFramelessFlags(0, false);
+  handler_ = AttachDialogChrome(this, ui_);
   connect(handler_, &WindowHandler::closeClicked, this, &QDialog::reject);
 
   setWidgetBackgroundImage(ui_->img, "img_th", "", "", "", "");

@@ -12,9 +12,7 @@ DialogMessageBox::DialogMessageBox(QWidget* parent, const QString& title, const 
   setStyleSheet(QString("font: \"%1\"").arg(QApplication::font().family()));
   setWindowFlags(windowFlags() | Qt::WindowCloseButtonHint);
 
-  handler_ = new WindowHandler(this, ui_->rootLayout, ui_->hFrameCaption, ui_->macSysBtns,
-                               ui_->winSysBtns);
-  handler_->setWindowFramelessFlags(0, false);
+  handler_ = AttachDialogChrome(this, ui_);
   connect(handler_, &WindowHandler::closeClicked, this, &QDialog::reject);
 
   setWidgetBackgroundImage(ui_->img, "error", "", "", "", "");

@@ -88,6 +88,17 @@ class WindowHandler : public QObject {
   QTimer* top_edge_watch_ = nullptr;
 };
 
+// The chrome of a dialog built from a designer form with the usual layout
+// names ("rootLayout", "hFrameCaption", "macSysBtns", "winSysBtns"): a
+// frameless window whose caption buttons follow the dialog's hints.
+template <typename Form>
+WindowHandler* AttachDialogChrome(QWidget* dialog, Form* form) {
+  auto* handler = new WindowHandler(dialog, form->rootLayout, form->hFrameCaption, form->macSysBtns,
+                                    form->winSysBtns);
+  handler->setWindowFramelessFlags(0, false);
+  return handler;
+}
+
 // Makes the widget's window frameless while keeping its hints (there is no
 // native title bar to hide on this platform). Never re-sets the flags of a
 // visible window, which would unmap it. Null widget: nothing.

@@ -37,12 +37,11 @@ QPoint RoundedGlobalPos(const QMouseEvent* event) {
 
 }  // namespace
 
+// Its address names the group of the handler's buttons.
 struct WindowHandler::CaptionButtons {
   CGroupPushButton* fullscreen = nullptr;
   CGroupPushButton* min = nullptr;
   CGroupPushButton* close = nullptr;
-  CGroupPushButton* restore = nullptr;  // never created
-  WindowHandler* handler = nullptr;
 };
 
 void HideTitleBarUsingOC(QWidget* widget, unsigned, bool) {
@@ -66,7 +65,6 @@ WindowHandler::WindowHandler(QWidget* widget,
       caption_layout_(captionLayout),
       mac_buttons_layout_(macButtonsLayout),
       win_buttons_layout_(winButtonsLayout) {
-  buttons_->handler = this;
   widget_->setWindowIcon(QIcon(":/icon/quorva"));
 }
 

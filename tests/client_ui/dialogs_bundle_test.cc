@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,8 @@ TEST_F(DialogsBundleTest, AboutShowsTheVersionTheBrowserHostReports) {
   EXPECT_EQ(about.findChild<QLabel*>("lblAppName")->text(), "QUORVA TEACHER APP");
 
   QTimer::singleShot(0, [&] {
-    ASSERT_TRUE(ui_session::WaitUntil([&] { return about.isVisible(); }));
+    ASSERT_TRUE(ui_session::WaitUntil(
+        [&] { return about.windowHandle() && about.windowHandle()->isExposed(); }));
     ui_session::Settle(150);
     CGroupPushButton* close = about.findChild<CGroupPushButton*>();
     ui_session::Click(close->mapToGlobal(close->rect().center()));

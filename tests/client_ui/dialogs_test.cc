@@ -7,6 +7,7 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,8 @@ QPoint CentreOf(QWidget* widget) {
 // Runs `step` once `dialog` is on screen inside its modal run.
 void WhenShown(QWidget* dialog, std::function<void()> step) {
   QTimer::singleShot(0, [dialog, step] {
-    ASSERT_TRUE(ui_session::WaitUntil([dialog] { return dialog->isVisible(); }));
+    ASSERT_TRUE(ui_session::WaitUntil(
+        [dialog] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }));
     ui_session::Settle(150);
     step();
   });

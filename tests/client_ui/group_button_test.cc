@@ -44,11 +44,14 @@ class GroupButtonTest : public ::testing::Test {
     return button;
   }
 
-  // The colour of the button's fill, read from the screen.
-  static QRgb FillOf(CGroupPushButton* button) {
-    ui_session::Settle(60);
-    QPoint at = button->mapToGlobal(QPoint(4, 12));
-    return ui_session::Grab(QRect(at, QSize(1, 1))).pixel(0, 0);
+  // Whether the screen shows the button's fill in `expected`, soon.
+  static bool Shows(CGroupPushButton* button, QRgb expected) {
+    return ui_session::WaitUntil(
+        [&] {
+          QPoint at = button->mapToGlobal(QPoint(4, 12));
+          return Near(ui_session::Grab(QRect(at, QSize(1, 1))).pixel(0, 0), expected);
+        },
+        2000);
   }
 
   static QPoint Centre(QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
@@ -61,15 +64,15 @@ TEST_F(GroupButtonTest, ShowsNormalHoverAndPressedPicturesAndClicksOnRelease) {
   ASSERT_TRUE(ui_session::ShowAndWait(window_.get()));
   QSignalSpy clicked(button, &QPushButton::clicked);
   ui_session::MovePointer(window_->mapToGlobal(QPoint(250, 80)));
-  EXPECT_TRUE(Near(FillOf(button), kYesNormal));
+  EXPECT_TRUE(Shows(button, kYesNormal));
 
   ui_session::MovePointer(Centre(button));
-  EXPECT_TRUE(Near(FillOf(button), kYesHover));
+  EXPECT_TRUE(Shows(button, kYesHover));
   ui_session::PressLeft();
-  EXPECT_TRUE(Near(FillOf(button), kYesPressed));
+  EXPECT_TRUE(Shows(button, kYesPressed));
   EXPECT_EQ(clicked.count(), 0);
   ui_session::ReleaseLeft();
-  EXPECT_TRUE(Near(FillOf(button), kYesHover));
+  EXPECT_TRUE(Shows(button, kYesHover));
   EXPECT_EQ(clicked.count(), 1);
 }
 
@@ -80,12 +83,12 @@ TEST_F(GroupButtonTest, HoveringOneButtonLightsItsWholeGroupOnly) {
   ASSERT_TRUE(ui_session::ShowAndWait(window_.get()));
 
   ui_session::MovePointer(Centre(first));
-  EXPECT_TRUE(Near(FillOf(second), kYesHover));
-  EXPECT_TRUE(Near(FillOf(other), kYesNormal));
+  EXPECT_TRUE(Shows(second, kYesHover));
+  EXPECT_TRUE(Shows(other, kYesNormal));
 
   ui_session::MovePointer(window_->mapToGlobal(QPoint(250, 80)));
-  EXPECT_TRUE(Near(FillOf(first), kYesNormal));
-  EXPECT_TRUE(Near(FillOf(second), kYesNormal));
+  EXPECT_TRUE(Shows(first, kYesNormal));
+  EXPECT_TRUE(Shows(second, kYesNormal));
 }
 
 TEST_F(GroupButtonTest, FallsBackThroughThePicturesThatDoNotLoad) {
@@ -98,9 +101,9 @@ TEST_F(GroupButtonTest, FallsBackThroughThePicturesThatDoNotLoad) {
 
   ui_session::MovePointer(Centre(button));
   ui_session::PressLeft();
-  EXPECT_TRUE(Near(FillOf(button), kYesHover)) << "pressed without a pushed picture";
+  EXPECT_TRUE(Shows(button, kYesHover)) << "pressed without a pushed picture";
   ui_session::ReleaseLeft();
-  EXPECT_TRUE(Near(FillOf(inactive), kYesPressed)) << "the not-active picture";
+  EXPECT_TRUE(Shows(inactive, kYesPressed)) << "the not-active picture";
 }
 
 TEST_F(GroupButtonTest, RegistryKeepsOnePairAndNeverAnEmptyId) {

@@ -49,9 +49,14 @@ TEST(SkinHighDensityTest, DoubleScaleScreensDrawTheDoubleSizePictures) {
   button->setNormalImg(getQrcResFullPath("btn_pop_yes_n"));
   ASSERT_TRUE(ui_session::ShowAndWait(&window));
 
-  QImage shown = ui_session::Grab(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+  const QImage sharpPicture = OnWhite(":/imgs-2/btn_pop_yes_n", {80, 48});
+  QImage shown;
+  ui_session::WaitUntil([&] {
+    shown = ui_session::Grab(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+    return shown.size() == QSize(80, 48) && MeanDifference(shown, sharpPicture) < 1.5;
+  });
   ASSERT_EQ(shown.size(), QSize(80, 48));
-  const double sharp = MeanDifference(shown, OnWhite(":/imgs-2/btn_pop_yes_n", {80, 48}));
+  const double sharp = MeanDifference(shown, sharpPicture);
   const double blurred = MeanDifference(shown, OnWhite(":/imgs/btn_pop_yes_n", {80, 48}));
   EXPECT_LT(sharp, 1.5);
   EXPECT_GT(blurred, 2 * sharp + 1);

@@ -83,6 +83,7 @@ const CaptionKind kCaptionKinds[] = {
 
 struct ToolKind {
   const char* name;
+  bool placeholder;  // the designer form names the bare name before skinning
   std::function<void(QPainter&)> drawGlyph;  // in a 24 x 24 box, pen already set
 };
 
@@ -116,8 +117,9 @@ void MenuGlyph(QPainter& p) {
 }
 
 const ToolKind kToolKinds[] = {
-    {"btn_prew", PrevGlyph}, {"btn_next", NextGlyph},       {"btn_refresh", RefreshGlyph},
-    {"btn_home", HomeGlyph}, {"btn_capture", CaptureGlyph}, {"btn_menu", MenuGlyph},
+    {"btn_prew", true, PrevGlyph},        {"btn_next", true, NextGlyph},
+    {"btn_refresh", true, RefreshGlyph},  {"btn_home", true, HomeGlyph},
+    {"btn_capture", false, CaptureGlyph}, {"btn_menu", true, MenuGlyph},
 };
 
 void ToolButton(QPainter& p, const ToolKind& kind, State state) {
@@ -381,8 +383,8 @@ QVector<SkinImage> SkinImages() {
     auto draw = [&kind](State state) {
       return [&kind, state](QPainter& p, const QSizeF&) { ToolButton(p, kind, state); };
     };
-    // The bare name is the designer form's placeholder before skinning.
-    images.append({kind.name, {24, 24}, draw(State::kNormal)});
+    if (kind.placeholder)
+      images.append({kind.name, {24, 24}, draw(State::kNormal)});
     for (const StateSuffix& s : kButtonStates)
       images.append({QString(kind.name) + s.suffix, {24, 24}, draw(s.state)});
   }

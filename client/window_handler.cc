@@ -304,24 +304,24 @@ bool WindowHandler::nativeEvent(const QByteArray&, void*, long*) {
 }
 
 void WindowHandler::paintBackgroudStyleAsNormal(QPaintEvent*) {
-  if (widget_->isMinimized())
-    return;
-  QPainter painter(widget_);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(widget_->rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(Qt::white);
-  painter.drawRoundedRect(QRect(0, 0, widget_->width() - 1, widget_->height() - 1), 4, 4);
+  paintRoundedBackground(Qt::white, true);
 }
 
 void WindowHandler::paintBackgroudStyleAsMainWindow(QPaintEvent*) {
+  paintRoundedBackground(QColor(230, 234, 237), false);
+}
+
+void WindowHandler::paintRoundedBackground(const QColor& colour, bool clearFirst) {
   if (widget_->isMinimized())
     return;
   QPainter painter(widget_);
   painter.setRenderHint(QPainter::Antialiasing);
+  if (clearFirst) {
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(widget_->rect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
   painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(230, 234, 237));
+  painter.setBrush(colour);
   painter.drawRoundedRect(QRect(0, 0, widget_->width() - 1, widget_->height() - 1), 4, 4);
 }

@@ -9,6 +9,7 @@
 
 class CGroupPushButton;
 class QBoxLayout;
+class QColor;
 class QPaintEvent;
 class QTimer;
 class QWidget;
@@ -72,6 +73,7 @@ class WindowHandler : public QObject {
   int hitTest(const QPoint& global, bool record, bool applyCursor);
   void onWindowStateChange();
   void watchTopEdge();
+  void paintRoundedBackground(const QColor& colour, bool clearFirst);
   QWidget* captionWidget() const;
   QString groupId() const;
 

@@ -17,6 +17,13 @@ std::string DataHome();   // $XDG_DATA_HOME, default ~/.local/share
 std::string CacheHome();  // $XDG_CACHE_HOME, default ~/.cache
 std::string StateHome();  // $XDG_STATE_HOME, default ~/.local/state
 
+// The user's private temporary folder, "quorvat-<uid>" under $TMPDIR (when
+// absolute) or /tmp: the same folder on every start. It is made with mode
+// 0700 when missing; an existing one is used only when it is a real folder
+// (not a link), owned by the user and closed to everyone else. Empty when no
+// such folder can be had; `error` (optional) then says why.
+std::string PrivateTempDir(std::string* error = nullptr);
+
 // The folder of the loaded module (shared object or executable) that holds
 // this code, without a trailing "/"; empty when it cannot be found.
 std::string ModuleDir();

@@ -2,39 +2,21 @@
 
 #include <dlfcn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <optional>
 #include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
 namespace {
 
-// Sets or removes an environment variable for the scope of one test.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name))
-      old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test_support::ScopedEnv;
 
 std::string RunCommand(const char* command) {
   std::string output;
@@ -189,6 +171,60 @@ TEST(ScreenSize, DefaultScreenOfTheDisplay) {
   os::ScreenSize size = os::PrimaryScreenSize();
   EXPECT_GT(size.width, 0);
   EXPECT_GT(size.height, 0);
+}
+
+TEST(PrivateTempDir, MadePrivateOnceAndKeptAcrossCalls) {
+  test_support::TempDir base;
+  ScopedEnv tmpdir("TMPDIR", base.path().c_str());
+  const mode_t old_mask = umask(0077 | 0200);
+  const std::string path = os::PrivateTempDir();
+  umask(old_mask);
+  ASSERT_EQ(path, base.Path("quorvat-" + std::to_string(getuid())));
+  struct stat info;
+  ASSERT_EQ(lstat(path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  test_support::WriteFile(path + "/kept", "x");
+  EXPECT_EQ(os::PrivateTempDir(), path);
+  EXPECT_TRUE(test_support::Exists(path + "/kept"));
+}
+
+TEST(PrivateTempDir, RefusesWhatSomeoneElseLeftInItsPlace) {
+  struct Case {
+    const char* label;
+    void (*plant)(const std::string& path, const std::string& elsewhere);
+  } cases[] = {
+      {"link to a folder",
+       [](const std::string& path, const std::string& elsewhere) {
+         symlink(elsewhere.c_str(), path.c_str());
+       }},
+      {"dangling link", [](const std::string& path,
+                           const std::string&) { symlink("/nonexistent-quorvat", path.c_str()); }},
+      {"plain file",
+       [](const std::string& path, const std::string&) { test_support::WriteFile(path, "x"); }},
+      {"folder open to others",
+       [](const std::string& path, const std::string&) {
+         mkdir(path.c_str(), 0700);
+         chmod(path.c_str(), 0755);
+       }},
+      {"folder of another user",
+       [](const std::string& path, const std::string&) {
+         mkdir(path.c_str(), 0700);
+         if (chown(path.c_str(), getuid() == 0 ? 65534 : 0, getgid()) != 0)
+           chmod(path.c_str(), 0777);
+       }},
+  };
+  for (const Case& c : cases) {
+    test_support::TempDir base;
+    const std::string elsewhere = base.Path("elsewhere");
+    mkdir(elsewhere.c_str(), 0700);
+    const std::string path = base.Path("quorvat-" + std::to_string(getuid()));
+    c.plant(path, elsewhere);
+    ScopedEnv tmpdir("TMPDIR", base.path().c_str());
+    std::string error;
+    EXPECT_EQ(os::PrivateTempDir(&error), "") << c.label;
+    EXPECT_NE(error.find(path), std::string::npos) << c.label << ": " << error;
+  }
 }
 
 }  // namespace

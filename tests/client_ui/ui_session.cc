@@ -1,0 +1,170 @@
+#include "tests/client_ui/ui_session.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QThread>
+#include <QWidget>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "client/resources/client_resources.h"
+
+namespace ui_session {
+namespace {
+
+// Launches `Xvfb -displayfd` and reads back the display it chose.
+class PrivateServer {
+ public:
+  PrivateServer() {
+    int fds[2];
+    if (pipe(fds) != 0)
+      std::abort();
+    pid_ = fork();
+    if (pid_ == 0) {
+      // Goes with the test program, however that ends.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, STDOUT_FILENO);
+      dup2(quiet, STDERR_FILENO);
+      close(fds[0]);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten",
+             "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+      number += c;
+    close(fds[0]);
+    if (number.empty()) {
+      std::fprintf(stderr, "Xvfb did not start\n");
+      std::abort();
+    }
+    display_ = ":" + number;
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+struct Session {
+  Session() {
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    xdisplay = XOpenDisplay(server.display().c_str());
+    static int argc = 1;
+    static char name[] = "client_ui_test";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    InitClientResources();
+  }
+
+  PrivateServer server;
+  ::Display* xdisplay = nullptr;
+};
+
+// Lives until the process ends: tearing Qt down in static destruction, after
+// its own globals, would crash; the server ends with the process.
+Session& session() {
+  static Session* s = new Session;
+  return *s;
+}
+
+void Flush() {
+  XSync(session().xdisplay, False);
+  Settle(30);
+}
+
+}  // namespace
+
+void Start() {
+  session();
+}
+
+void* XDisplay() {
+  return session().xdisplay;
+}
+
+void MovePointer(const QPoint& global) {
+  XTestFakeMotionEvent(session().xdisplay, 0, global.x(), global.y(), CurrentTime);
+  Flush();
+}
+
+void PressLeft() {
+  XTestFakeButtonEvent(session().xdisplay, 1, True, CurrentTime);
+  Flush();
+}
+
+void ReleaseLeft() {
+  XTestFakeButtonEvent(session().xdisplay, 1, False, CurrentTime);
+  Flush();
+}
+
+void Drag(const QPoint& from, const QPoint& to) {
+  MovePointer(from);
+  PressLeft();
+  constexpr int kSteps = 5;
+  for (int i = 1; i <= kSteps; ++i)
+    MovePointer(from + (to - from) * i / kSteps);
+  ReleaseLeft();
+}
+
+void Click(const QPoint& global) {
+  MovePointer(global);
+  PressLeft();
+  ReleaseLeft();
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > timeoutMs)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+void Settle(int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+}
+
+bool ShowAndWait(QWidget* widget) {
+  widget->show();
+  bool exposed = QTest::qWaitForWindowExposed(widget, 3000);
+  Settle(150);
+  return exposed;
+}
+
+QImage Grab(const QRect& rect) {
+  XSync(session().xdisplay, False);
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace ui_session

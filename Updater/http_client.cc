@@ -7,6 +7,12 @@ namespace {
 constexpr long kConnectTimeoutSeconds = 3;
 constexpr long kTimeoutSeconds = 3;
 
+// Where one answer lands: the caller's text, grown by at most the limit.
+struct AnswerSink {
+  std::string* text;
+  size_t start;
+};
+
 }  // namespace
 
 HttpClient::HttpClient(TlsSettings tls) : tls_(std::move(tls)) {}
@@ -31,11 +37,15 @@ int HttpClient::Post(const std::string& url,
   return Perform(url, &body, status, answer);
 }
 
-size_t HttpClient::OnWriteData(void* data, size_t size, size_t count, void* text) {
-  if (!data || !text)
+size_t HttpClient::OnWriteData(void* data, size_t size, size_t count, void* sink) {
+  if (!data || !sink)
     return 0;
-  static_cast<std::string*>(text)->append(static_cast<const char*>(data), size * count);
-  return count;
+  AnswerSink* answer = static_cast<AnswerSink*>(sink);
+  const size_t bytes = size * count;
+  if (answer->text->size() - answer->start + bytes > kMaxAnswerBytes)
+    return 0;
+  answer->text->append(static_cast<const char*>(data), bytes);
+  return bytes;
 }
 
 int HttpClient::Perform(const std::string& url,
@@ -55,11 +65,14 @@ int HttpClient::Perform(const std::string& url,
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, post->data());
   }
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpClient::OnWriteData);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+  AnswerSink sink{&answer, answer.size()};
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds);
   CURLcode result = curl_easy_perform(curl);
+  if (result == CURLE_WRITE_ERROR)
+    answer.resize(sink.start);
   long code = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
   status = static_cast<int>(code);

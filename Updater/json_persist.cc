@@ -6,6 +6,7 @@
 
 #include "commlib/file_replace.h"
 #include "commlib/json_value.h"
+#include "platform/json/bounded_json.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ int JsonPersist::read(rapidjson::Document& doc) const {
   fclose(file);
   if (got > kMaxFile)
     return -1;
-  doc.Parse(buffer, got);
-  return doc.HasParseError() ? -1 : 0;
+  return bounded_json::Parse(&doc, buffer, got) ? 0 : -1;
 }
 
 int JsonPersist::write(const rapidjson::Value& doc) const {

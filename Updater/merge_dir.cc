@@ -14,6 +14,7 @@
 #include "commlib/file_replace.h"
 #include "commlib/json_value.h"
 #include "include/file_ops.h"
+#include "platform/json/bounded_json.h"
 
 namespace fs = std::filesystem;
 
@@ -71,8 +72,7 @@ bool ReadJournal(const std::string& path, MergePlan* plan) {
   text << in.rdbuf();
   rapidjson::Document doc;
   std::string content = text.str();
-  doc.Parse(content.data(), content.size());
-  if (doc.HasParseError() || !doc.IsObject())
+  if (!bounded_json::Parse(&doc, content) || !doc.IsObject())
     return false;
   plan->target = comm::JsonString(doc, "target");
   return !plan->target.empty() && ReadList(doc, "replaced", &plan->replaced) &&

@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 #include <rapidjson/document.h>
 
+#include <cstring>
 #include <string>
 
 #include "commlib/json_value.h"
@@ -11,6 +12,7 @@
 #include "include/updater.h"
 #include "include/updater_settings.h"
 #include "include/work_path.h"
+#include "platform/json/bounded_json.h"
 #include "platform/update_relay/update_relay.h"
 
 namespace {
@@ -20,8 +22,7 @@ constexpr int kNoCode = -1;
 // False when the text is no JSON object; `url` gets its string "url" or "".
 bool ParseRequest(const char* json, std::string* url) {
   rapidjson::Document doc;
-  doc.Parse(json ? json : "");
-  if (doc.HasParseError() || !doc.IsObject())
+  if (!json || !bounded_json::Parse(&doc, json, std::strlen(json)) || !doc.IsObject())
     return false;
   *url = comm::JsonString(doc, "url");
   return true;
@@ -57,8 +58,7 @@ void Updater::CheckForUpdate(const char* json) {
     return;
   }
   rapidjson::Document answer;
-  answer.Parse(body.data(), body.size());
-  if (answer.HasParseError()) {
+  if (!bounded_json::Parse(&answer, body)) {
     LOG(INFO) << "response has error: " << body;
     internalError("response error");
     update_qoe_event("update_failed", "parse response json failed" + body);

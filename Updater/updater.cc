@@ -3,10 +3,13 @@
 #include <glog/logging.h>
 #include <rapidjson/document.h>
 
+#include <cstring>
+
 #include "commlib/json_value.h"
 #include "include/qoe_event.h"
 #include "include/work_path.h"
 #include "platform/crashpad/crashpad.h"
+#include "platform/json/bounded_json.h"
 #include "platform/update_relay/update_relay.h"
 
 Updater _updater;
@@ -90,8 +93,7 @@ void Updater::ReadNewVersion(const JsonPersist& version_file) {
 
 bool Updater::TakeArgument(const char* json) {
   rapidjson::Document doc;
-  doc.Parse(json);
-  if (doc.HasParseError() || !doc.IsObject())
+  if (!json || !bounded_json::Parse(&doc, json, std::strlen(json)) || !doc.IsObject())
     return false;
   path_ = comm::JsonString(doc, "path");
   version_ = comm::JsonString(doc, "version");

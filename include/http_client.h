@@ -24,8 +24,12 @@ struct TlsSettings {
 // peer and host verified, redirects not followed. Each call returns
 // libcurl's result code (2 when no transfer could be made); `status` is the
 // HTTP status, 0 when no answer came, and the body is appended to the text.
+// A body longer than kMaxAnswerBytes ends the transfer (CURLE_WRITE_ERROR)
+// and appends nothing.
 class HttpClient {
  public:
+  static constexpr size_t kMaxAnswerBytes = 1024 * 1024;
+
   explicit HttpClient(TlsSettings tls);
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
@@ -39,7 +43,7 @@ class HttpClient {
 
  private:
   int Perform(const std::string& url, const std::string* post, int& status, std::string& answer);
-  static size_t OnWriteData(void* data, size_t size, size_t count, void* text);
+  static size_t OnWriteData(void* data, size_t size, size_t count, void* sink);
 
   TlsSettings tls_;
   curl_slist* headers_ = nullptr;

@@ -10,10 +10,12 @@
 #include <rapidjson/document.h>
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
 
+#include "platform/json/bounded_json.h"
 #include "platform/update_relay/line_channel.h"
 #include "platform/update_relay/relay_protocol.h"
 
@@ -67,8 +69,7 @@ int RelayFd(const char* json) {
   if (!json)
     return -1;
   rapidjson::Document doc;
-  doc.Parse(json);
-  if (doc.HasParseError() || !doc.IsObject())
+  if (!bounded_json::Parse(&doc, json, std::strlen(json)) || !doc.IsObject())
     return -1;
   auto it = doc.FindMember(kRelayFdMember);
   if (it == doc.MemberEnd() || !it->value.IsInt() || it->value.GetInt() < 0)

@@ -4,6 +4,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "platform/json/bounded_json.h"
+
 namespace update_relay {
 namespace {
 
@@ -32,8 +34,7 @@ void Text(Writer& writer, const char* key, const std::string& text) {
 
 std::optional<rapidjson::Document> ParseObject(const std::string& line) {
   rapidjson::Document doc;
-  doc.Parse(line.data(), line.size());
-  if (doc.HasParseError() || !doc.IsObject())
+  if (!bounded_json::Parse(&doc, line) || !doc.IsObject())
     return std::nullopt;
   return doc;
 }

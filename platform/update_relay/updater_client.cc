@@ -14,6 +14,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/json/bounded_json.h"
+
 extern char** environ;
 
 namespace update_relay {
@@ -21,8 +23,7 @@ namespace {
 
 std::string ArgumentWithRelay(const std::string& argument, int fd) {
   rapidjson::Document doc;
-  doc.Parse(argument.data(), argument.size());
-  if (doc.HasParseError() || !doc.IsObject())
+  if (!bounded_json::Parse(&doc, argument) || !doc.IsObject())
     return argument;
   doc.RemoveMember(kRelayFdMember);
   doc.AddMember(rapidjson::StringRef(kRelayFdMember), fd, doc.GetAllocator());

@@ -2,14 +2,15 @@
 
 #include <rapidjson/document.h>
 
+#include "platform/json/bounded_json.h"
+
 namespace vintrel {
 
 namespace {
 
 std::optional<rapidjson::Document> ParseObject(const std::string& text) {
   rapidjson::Document document;
-  document.Parse(text.data(), text.size());
-  if (document.HasParseError() || !document.IsObject())
+  if (!bounded_json::Parse(&document, text) || !document.IsObject())
     return std::nullopt;
   return document;
 }

@@ -1,23 +1,15 @@
 #include "platform/webhost/host_config.h"
 
-#include <rapidjson/document.h>
-
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
 
 #include "platform/webhost/host_settings.h"
+#include "src/common/util/config_file.h"
 
 namespace webhost {
 namespace {
-
-std::string StringMember(const rapidjson::Value& object, const char* key) {
-  auto it = object.FindMember(key);
-  if (it == object.MemberEnd() || !it->value.IsString())
-    return std::string();
-  return std::string(it->value.GetString(), it->value.GetStringLength());
-}
 
 bool ReadWholeFile(const std::string& path, std::string* text) {
   std::ifstream in(path, std::ios::binary);
@@ -34,18 +26,18 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
 HostConfig ParseHostConfig(const std::string& text) {
   HostConfig config;
   config.text = text;
-  rapidjson::Document document;
-  document.Parse<rapidjson::kParseTrailingCommasFlag>(text.c_str(), text.size());
-  if (document.HasParseError() || !document.IsObject())
+  util::HelperConfig file;
+  if (!util::ParseHelperConfig(text, &file))
     return config;
-  config.version = StringMember(document, "version");
-  config.channel_id = StringMember(document, "ChannelID");
-  config.app_id = StringMember(document, "appId");
-  config.url = StringMember(document, "url");
-  config.advice_url = StringMember(document, "adviceURL");
-  config.face_vendor = StringMember(document, "faceVendor");
-  config.mid = StringMember(document, "mid");
-  config.ua = StringMember(document, "ua");
+  config.version = file.version;
+  config.channel_id = file.channel_id;
+  config.app_id = file.app_id;
+  config.url = file.url;
+  config.advice_url = file.advice_url;
+  config.update_host = file.update_host;
+  config.face_vendor = file.face_vendor;
+  config.mid = file.mid;
+  config.ua = file.ua;
   return config;
 }
 

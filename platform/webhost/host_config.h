@@ -6,8 +6,9 @@
 namespace webhost {
 
 // The values of the bundle's Resources/config.json that the browser host
-// uses. A missing or unreadable file, text that is not a JSON object, or a
-// key of another type gives empty texts.
+// uses, read as the helper reads them (util::ParseHelperConfig). A missing or
+// unreadable file, text that is not a JSON object, or a key of another type
+// gives empty texts.
 struct HostConfig {
   std::string text;  // the whole file, handed to the renderer as read
   std::string version;
@@ -15,9 +16,10 @@ struct HostConfig {
   std::string app_id;       // "appId"
   std::string url;          // the classroom address
   std::string advice_url;   // "adviceURL"
+  std::string update_host;  // "UpdateHost"
   std::string face_vendor;  // "faceVendor"
   std::string mid;          // machine-id override
-  std::string ua;           // user-agent token, names the data folder
+  std::string ua;           // user-agent token, names the data folder; a plain folder name
 };
 
 HostConfig ParseHostConfig(const std::string& text);

@@ -80,6 +80,14 @@ TEST(ParseHelperConfig, TableOfTexts) {
       {"trailing text", R"({"ua":"x"} tail)", false, "", 0, 0, true, false},
       {"invalid UTF-8", "{\"ua\":\"\xC3\x28\"}", false, "", 0, 0, true, false},
       {"empty file", "", false, "", 0, 0, true, false},
+      {"nested too deep",
+       "{\"ua\":\"x\",\"n\":" + std::string(200000, '[') + std::string(200000, ']') + "}", false,
+       "", 0, 0, true, false},
+      {"ua a parent folder", R"({"ua":"..","pageWidth":1})", true, "", 1, 0, false, false},
+      {"ua a path", R"({"ua":"a/b"})", true, "", 0, 0, false, false},
+      {"ua the folder itself", R"({"ua":"."})", true, "", 0, 0, false, false},
+      {"ua holding a NUL", R"({"ua":"..\u0000x"})", true, "", 0, 0, false, false},
+      {"ua with dots inside", R"({"ua":"T..2"})", true, "T..2", 0, 0, false, false},
   };
   for (const Case& c : cases) {
     util::HelperConfig config;

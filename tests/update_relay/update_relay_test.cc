@@ -171,10 +171,18 @@ TEST(RelayClientTest, UpdaterLivesBesideTheBundle) {
 }
 
 TEST(RelayProtocolTest, MalformedMessagesAreRefused) {
-  for (const char* line : {"", "[]", "{}", "{\"request\": 3}", "{\"request\": \"reboot\"}",
-                           "{\"request\": \"check_update\", \"json\": 5}", "{\"request\":"}) {
-    EXPECT_FALSE(DecodeRequest(line)) << line;
+  // Deep enough to overflow the stack of a recursive parser.
+  const std::string deep =
+      "{\"request\": \"check_update\", \"json\": \"{}\", \"x\": " + std::string(200000, '[') +
+      std::string(200000, ']') + "}";
+  for (const std::string& line :
+       {std::string(), std::string("[]"), std::string("{}"), std::string("{\"request\": 3}"),
+        std::string("{\"request\": \"reboot\"}"),
+        std::string("{\"request\": \"check_update\", \"json\": 5}"), std::string("{\"request\":"),
+        deep}) {
+    EXPECT_FALSE(DecodeRequest(line)) << line.substr(0, 60);
   }
+  EXPECT_FALSE(DecodeReport(deep));
   for (const char* line :
        {"",
         "{\"report\": \"download_progress\", \"finished\": -1, "

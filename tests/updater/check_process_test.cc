@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "include/http_client.h"
 #include "tests/updater/update_fixture.h"
 #include "tests/updater/updater_run.h"
 
@@ -46,6 +47,11 @@ const std::string kCodeText = "{\"code\":\"0\",\"data\":{\"strategy\":\"silent\"
 const std::string kDataArray = "{\"code\":0,\"data\":[1,2]}";
 const std::string kMembersOfOtherTypes =
     "{\"code\":0,\"data\":{\"strategy\":[\"silent\"],\"url\":5,\"name\":{\"a\":1}}}";
+
+// Deep enough to overflow the stack of a recursive parser.
+const std::string kDeeplyNested = std::string(200000, '[') + std::string(200000, ']');
+const std::string kOversized =
+    "{\"code\":3,\"pad\":\"" + std::string(HttpClient::kMaxAnswerBytes, ' ') + "\"}";
 
 const CheckCase kCases[] = {
     {"CodeNotZeroIsForwardedUnchanged",
@@ -111,6 +117,20 @@ const CheckCase kCases[] = {
      nullptr,
      {{kError, "response error"}},
      {{"update_failed", "parse response json failed<html>down</html>"}},
+     kOldVersionFile},
+    {"DeeplyNestedBodyIsNotJson",
+     200,
+     kDeeplyNested,
+     nullptr,
+     {{kError, "response error"}},
+     {{"update_failed", "parse response json failed" + kDeeplyNested}},
+     kOldVersionFile},
+    {"BodyOverTheLimitIsDropped",
+     200,
+     kOversized,
+     nullptr,
+     {{kError, "response error"}},
+     {{"update_failed", "parse response json failed"}},
      kOldVersionFile},
     {"RequestNotJson",
      200,

@@ -137,6 +137,27 @@ TEST(HttpClientTest, BodyThatStallsEndsAtTheTimeOut) {
   EXPECT_EQ(body, std::string(200, 'a'));
 }
 
+TEST(HttpClientTest, AnswersAreBoundedInSize) {
+  const size_t limit = HttpClient::kMaxAnswerBytes;
+  TestServer server(TestServer::Scheme::kHttps);
+  server.Reply("/full", 200, std::string(limit, 'f'));
+  server.Reply("/over", 200, std::string(limit + 1, 'o'));
+  struct Case {
+    const char* path;
+    CURLcode result;
+    size_t appended;
+  } cases[] = {{"/full", CURLE_OK, limit}, {"/over", CURLE_WRITE_ERROR, 0}};
+  HttpClient client(TrustTestCa());
+  for (const Case& c : cases) {
+    int status = 0;
+    std::string body = "kept:";
+    EXPECT_EQ(client.Get(server.Url(c.path), status, body), c.result) << c.path;
+    EXPECT_EQ(status, 200) << c.path;
+    EXPECT_EQ(body.size(), 5 + c.appended) << c.path;
+    EXPECT_EQ(body.substr(0, 5), "kept:") << c.path;
+  }
+}
+
 TEST(HttpClientTest, HttpOnlyWithTheTestSetting) {
   TestServer plain(TestServer::Scheme::kHttp);
   plain.Reply("/ok", 200, "ok");

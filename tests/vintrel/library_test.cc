@@ -73,6 +73,9 @@ TEST(VintrelLibrary, FaceConfigTakesOnlyJsonObjects) {
   EXPECT_EQ(library.setFaceConfig(S(R"({"sticker_cache_path":null})")), VINTREL_ERR_INVALID_ARG);
   EXPECT_EQ(library.setFaceConfig(S(R"({"vendor":"v","sticker_cache_path":"/s/"})")), VINTREL_OK);
   EXPECT_EQ(library.setFaceConfig(S("{}")), VINTREL_OK);
+  const std::string deep =
+      "{\"vendor\":\"v\",\"x\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
+  EXPECT_EQ(library.setFaceConfig(S(deep.c_str())), VINTREL_ERR_INVALID_ARG);
 }
 
 }  // namespace

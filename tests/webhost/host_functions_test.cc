@@ -6,6 +6,7 @@
 
 #include "platform/webhost/host_config.h"
 #include "platform/webhost/webhost_functions.h"
+#include "src/common/util/config_file.h"
 #include "tests/support/temp_dir.h"
 #include "tests/webhost/webhost_test_env.h"
 
@@ -55,6 +56,27 @@ TEST(HostConfigTest, ReadsKnownKeysAndToleratesBadInput) {
     EXPECT_EQ(config.ua, c.ua) << c.text;
     EXPECT_EQ(config.text, c.text);
   }
+}
+
+// The browser host and the helper must name the same data folder.
+TEST(HostConfigTest, ReadsTheFileAsTheHelperDoes) {
+  const std::string texts[] = {
+      R"({"ua":"first","mid":"m1","ua":"last","mid":"m2"})",
+      "{\"ua\":\"bad \xC3\x28\",\"version\":\"1\"}",
+      R"({"ua":"../up"})",
+      R"({"ua":"a/b"})",
+      "{\"ua\":\"deep\",\"n\":" + std::string(200000, '[') + std::string(200000, ']') + "}",
+  };
+  for (const std::string& text : texts) {
+    util::HelperConfig helper;
+    util::ParseHelperConfig(text, &helper);
+    const webhost::HostConfig host = webhost::ParseHostConfig(text);
+    EXPECT_EQ(host.ua, helper.ua) << text.substr(0, 60);
+    EXPECT_EQ(host.mid, helper.mid) << text.substr(0, 60);
+    EXPECT_EQ(host.version, helper.version) << text.substr(0, 60);
+  }
+  EXPECT_EQ(webhost::ParseHostConfig(texts[0]).ua, "last");
+  EXPECT_EQ(webhost::ParseHostConfig(texts[2]).ua, "");
 }
 
 TEST(HostFunctionsTest, IdentityTextsComeFromTheBundleConfig) {

@@ -4,6 +4,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "platform/json/bounded_json.h"
+
 namespace webhost {
 namespace {
 
@@ -24,8 +26,7 @@ std::string Text(const rapidjson::Document& document) {
 UpdateOffer ParseUpdateAnswer(const std::string& body) {
   UpdateOffer offer;
   rapidjson::Document document;
-  document.Parse(body.c_str(), body.size());
-  if (document.HasParseError() || !document.IsObject())
+  if (!bounded_json::Parse(&document, body) || !document.IsObject())
     return offer;
   auto code = document.FindMember("code");
   if (code == document.MemberEnd() || !code->value.IsInt())
@@ -48,8 +49,7 @@ UpdateOffer ParseUpdateAnswer(const std::string& body) {
 
 bool IsSuccessResult(const std::string& json) {
   rapidjson::Document document;
-  document.Parse(json.c_str(), json.size());
-  if (document.HasParseError() || !document.IsObject())
+  if (!bounded_json::Parse(&document, json) || !document.IsObject())
     return false;
   auto success = document.FindMember("success");
   return success != document.MemberEnd() && success->value.IsInt() && success->value.GetInt() == 1;

@@ -3,8 +3,6 @@
 #include <glib.h>
 #include <unistd.h>
 
-#include <rapidjson/document.h>
-
 #include <climits>
 #include <filesystem>
 
@@ -20,15 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kDefaultCheckPath[] = "/update/check";
-
-std::string ConfigString(const std::string& text, const char* key) {
-  rapidjson::Document document;
-  document.Parse<rapidjson::kParseTrailingCommasFlag>(text.c_str(), text.size());
-  if (document.HasParseError() || !document.IsObject())
-    return std::string();
-  auto it = document.FindMember(key);
-  return it != document.MemberEnd() && it->value.IsString() ? it->value.GetString() : std::string();
-}
 
 std::string Escaped(const std::string& text) {
   char* escaped = g_uri_escape_string(text.c_str(), nullptr, FALSE);
@@ -58,8 +47,7 @@ AppUpdateSettings DefaultAppUpdateSettings() {
   AppUpdateSettings settings;
   settings.app_bundle = BundleOfExecutableDir(os::ExecutableDir());
   settings.version = config.version;
-  settings.check_url =
-      CheckUrlFor(ConfigString(config.text, "UpdateHost"), config.version, config.channel_id);
+  settings.check_url = CheckUrlFor(config.update_host, config.version, config.channel_id);
   settings.ca_file = CurrentHostSettings().ca_file;
   // Taken now: an install may replace the file behind the running program.
   const std::string executable = OwnExecutable();

@@ -3,39 +3,11 @@
 
 #include <string>
 
+#include "src/common/util/config_file.h"
+
 // The helper's configuration file (config.json in the bundle's Resources
 // folder), its data folders, its executable folder and the machine id.
 namespace util {
-
-// The values of one configuration text; the defaults are the values before
-// any file has been read.
-struct HelperConfig {
-  std::string version;
-  std::string channel_id;
-  std::string url;
-  std::string backup_url;
-  std::string advice_url;
-  std::string advice_url2;
-  std::string update_host;
-  bool debug = false;
-  bool chinese = false;
-  std::string app;
-  std::string face_vendor;
-  std::string mid;
-  std::string ua;
-  bool ignore_proxy = true;
-  std::string key_prefix;
-  std::string app_id;
-  int page_height = 0;
-  int page_width = 0;
-};
-
-// Parses a configuration text: one JSON object (trailing commas allowed,
-// UTF-8 checked). A missing key, or one of another type, reads as empty,
-// false or 0; an integer key takes only a whole number in int range. False,
-// with `config` untouched, for invalid JSON or a top level that is not an
-// object.
-bool ParseHelperConfig(const std::string& text, HelperConfig* config);
 
 // Where the configuration file lies for an executable folder: four levels up
 // inside a "Helper.app" bundle, else one level up.

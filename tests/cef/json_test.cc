@@ -89,6 +89,44 @@ TEST(ParseJson, RefusesExcessiveNestingWithoutCrashing) {
   EXPECT_TRUE(CefParseJSON(ok, JSON_PARSER_RFC));
 }
 
+// Every parsed text is one the writer can write and the parser read back.
+TEST(ParseJson, LoneSurrogatesReadAsReplacementAndHugeNumbersAreRefused) {
+  const struct {
+    const char* json;
+    const char* written;  // nullptr: refused
+  } kCases[] = {
+      {R"(["\udc00"])", "[\"\xEF\xBF\xBD\"]"},
+      {R"(["a\ud800b"])",
+       "[\"a\xEF\xBF\xBD"
+       "b\"]"},
+      {R"(["\ud800\u0041"])",
+       "[\"\xEF\xBF\xBD"
+       "A\"]"},
+      {R"(["\udfff\ud800"])", "[\"\xEF\xBF\xBD\xEF\xBF\xBD\"]"},
+      {R"(["\ud83d\ude00"])", "[\"\xF0\x9F\x98\x80\"]"},
+      {R"(["\\udc00"])", R"(["\\udc00"])"},
+      {R"({"\udc00":"\"\udc00"})", "{\"\xEF\xBF\xBD\":\"\\\"\xEF\xBF\xBD\"}"},
+      {"[5e308]", nullptr},
+      {"[-5e308]", nullptr},
+      {"[1e400]", nullptr},
+      {"[1.7976931348623157e308]", "[1.7976931348623157e308]"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.json);
+    CefString error;
+    CefRefPtr<CefValue> value = CefParseJSONAndReturnError(c.json, JSON_PARSER_RFC, error);
+    if (!c.written) {
+      EXPECT_FALSE(value);
+      EXPECT_NE(std::string::npos, error.ToString().find("too big")) << error.ToString();
+      continue;
+    }
+    ASSERT_TRUE(value) << error.ToString();
+    const std::string written = CefWriteJSON(value, JSON_WRITER_DEFAULT).ToString();
+    EXPECT_EQ(c.written, written);
+    EXPECT_TRUE(CefParseJSON(written, JSON_PARSER_RFC));
+  }
+}
+
 TEST(WriteJson, RoundTripsAndKeepsDoubles) {
   const char* json = R"({"a":[1,2.5,"x\"y",true,null],"b":{},"c":1.0})";
   CefRefPtr<CefValue> v = CefParseJSON(json, JSON_PARSER_RFC);

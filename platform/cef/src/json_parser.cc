@@ -1,5 +1,7 @@
 #include "include/cef_parser.h"
 
+#include <cctype>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -34,6 +36,9 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
   bool Int64(int64_t i) { return Double(static_cast<double>(i)); }
   bool Uint64(uint64_t u) { return Double(static_cast<double>(u)); }
   bool Double(double d) {
+    // 5e308 reads as infinity, which no JSON text can hold.
+    if (!std::isfinite(d))
+      return Refuse(rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig));
     return Scalar([d](CefValue* v) { v->SetDouble(d); });
   }
   bool String(const char* s, rapidjson::SizeType length, bool) {
@@ -58,7 +63,8 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
   bool EndArray(rapidjson::SizeType) { return Close(); }
 
   CefRefPtr<CefValue> root() const { return root_; }
-  bool too_deep() const { return too_deep_; }
+  // Why the builder stopped the parse; nullptr when it did not.
+  const char* refusal() const { return refusal_; }
 
  private:
   struct Frame {
@@ -93,10 +99,8 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
   }
 
   bool Open(CefRefPtr<CefValue> empty) {
-    if (stack_.size() >= kMaxDepth) {
-      too_deep_ = true;
-      return false;
-    }
+    if (stack_.size() >= kMaxDepth)
+      return Refuse("Nesting too deep");
     CefRefPtr<CefValue> stored = Store(empty);
     stack_.push_back(Frame{stored->GetList(), stored->GetDictionary(), std::string()});
     return true;
@@ -107,18 +111,70 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
     return true;
   }
 
+  bool Refuse(const char* reason) {
+    refusal_ = reason;
+    return false;
+  }
+
   CefRefPtr<CefValue> root_;
   std::vector<Frame> stack_;
-  bool too_deep_ = false;
+  const char* refusal_ = nullptr;
 };
+
+bool IsHex(char c) {
+  return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// The UTF-16 unit of the escape "\uXXXX" at `at`, or -1.
+long EscapedUnit(const std::string& text, size_t at) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u')
+    return -1;
+  for (size_t i = at + 2; i < at + 6; ++i) {
+    if (!IsHex(text[i]))
+      return -1;
+  }
+  return std::stol(text.substr(at + 2, 4), nullptr, 16);
+}
+
+bool IsHigh(long unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLow(long unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// A lone surrogate escape reads as U+FFFD, as a text of valid UTF-8 must;
+// the reader would refuse a lone high one and write a lone low one as
+// invalid UTF-8. Each is rewritten to "\uFFFD" of the same length, so that
+// error offsets still point into the caller's text.
+std::string WithLoneSurrogatesReplaced(const char* json, size_t size) {
+  std::string text(json, size);
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') {
+      in_string = !in_string;
+    } else if (in_string && text[i] == '\\') {
+      const long unit = EscapedUnit(text, i);
+      if (IsHigh(unit) && IsLow(EscapedUnit(text, i + 6)))
+        i += 11;
+      else if (IsHigh(unit) || IsLow(unit))
+        text.replace(i + 2, 4, "FFFD");
+      else
+        ++i;  // the escaped character, which may be a quote
+    }
+  }
+  return text;
+}
 
 CefRefPtr<CefValue> Parse(const char* json,
                           size_t size,
                           cef_json_parser_options_t options,
                           std::string* error) {
+  const std::string text = WithLoneSurrogatesReplaced(json, size);
   TreeBuilder builder;
   rapidjson::Reader reader;
-  rapidjson::MemoryStream stream(json, size);
+  rapidjson::MemoryStream stream(text.data(), text.size());
   rapidjson::ParseResult result =
       (options & JSON_PARSER_ALLOW_TRAILING_COMMAS)
           ? reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
@@ -128,7 +184,7 @@ CefRefPtr<CefValue> Parse(const char* json,
   if (result)
     return builder.root();
   if (error) {
-    *error = builder.too_deep() ? "Nesting too deep" : rapidjson::GetParseError_En(result.Code());
+    *error = builder.refusal() ? builder.refusal() : rapidjson::GetParseError_En(result.Code());
     *error += " at offset " + std::to_string(result.Offset());
   }
   return nullptr;

@@ -1,10 +1,12 @@
 #include "include/file_ops.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "include/updater_settings.h"
 #include "platform/zip/zip.h"
 
 namespace fs = std::filesystem;
@@ -43,13 +45,15 @@ void _DeleteFile(const std::string& path) {
     fs::remove_all(path, ec);
 }
 
-int _DeleteDir(const std::string& path, bool flag) {
+namespace {
+
+int EmptyFolder(const std::string& path, size_t max_entries) {
   if (path.empty() || IsRoot(path))
     return -1;
   std::error_code ec;
   size_t count = 0;
   for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
-    if (++count > kMaxDeleteEntries)
+    if (++count > max_entries)
       return -1;
   }
   if (count == 0)
@@ -63,6 +67,16 @@ int _DeleteDir(const std::string& path, bool flag) {
   return ec ? -1 : 0;
 }
 
+}  // namespace
+
+int _DeleteDir(const std::string& path, bool flag) {
+  return EmptyFolder(path, kMaxDeleteEntries);
+}
+
+int _EmptyPackageDir(const std::string& path) {
+  return EmptyFolder(path, SIZE_MAX);
+}
+
 int _GetFolderFiles(const std::string& folder, std::vector<std::string>& list, bool flag) {
   AppendSorted(folder, list);
   return static_cast<int>(list.size());
@@ -70,7 +84,7 @@ int _GetFolderFiles(const std::string& folder, std::vector<std::string>& list, b
 
 int _UnZipFile(const std::string& zip, const std::string& folder) {
   std::string error;
-  if (zip::UnzipToFolder(zip, folder, &error))
+  if (zip::UnzipToFolder(zip, folder, &error, GetUpdaterSettings().max_unpacked_bytes))
     return 0;
   fprintf(stderr, "unzip %s: %s\n", zip.c_str(), error.c_str());
   return -1;

@@ -42,7 +42,7 @@ void Updater::StartInstall() {
 
 bool Updater::Unpack(const std::string& package, const std::string& folder) {
   // Unpacking over what an earlier package left would mix the two.
-  if (_DeleteDir(folder, true) != 0) {
+  if (_EmptyPackageDir(folder) != 0) {
     LOG(INFO) << "clear package path failed " << folder;
     internalError("unzip failed");
     update_qoe_event("update_failed", "unzip file error");
@@ -135,7 +135,7 @@ int Updater::FullInstall(const std::string& folder, const std::string& installer
 
 void Updater::OnFinishInstall(bool full) {
   if (!full) {
-    _DeleteDir(GetDownloadPackagePath(), true);
+    _EmptyPackageDir(GetDownloadPackagePath());
     LOG(INFO) << "update finish clear unzip folder";
   }
   rapidjson::Document doc;

@@ -1,5 +1,7 @@
 #include "include/updater_settings.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -14,6 +16,16 @@ std::string FromEnvironment(const char* name, const std::string& fallback) {
   return value && *value ? std::string(value) : fallback;
 }
 
+// A whole number above 0, else the fallback.
+uint64_t CountFromEnvironment(const char* name, uint64_t fallback) {
+  const std::string text = FromEnvironment(name, "");
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+  const bool whole = !text.empty() && text[0] != '-' && *end == '\0' && errno == 0;
+  return whole && value > 0 ? value : fallback;
+}
+
 UpdaterSettings Load() {
   UpdaterSettings settings;
   settings.qoe_url =
@@ -22,6 +34,8 @@ UpdaterSettings Load() {
   settings.tls.ca_file = FromEnvironment("QUORVAT_UPDATER_CA_FILE", "");
   settings.tls.allow_http = FromEnvironment("QUORVAT_UPDATER_ALLOW_HTTP", "") == "1";
   settings.open_command = FromEnvironment("QUORVAT_UPDATER_OPEN_COMMAND", "xdg-open");
+  settings.max_unpacked_bytes =
+      CountFromEnvironment("QUORVAT_UPDATER_MAX_UNPACKED_BYTES", settings.max_unpacked_bytes);
   return settings;
 }
 

@@ -10,6 +10,9 @@ void _DeleteFile(const std::string& path);
 // Empties the folder: -1 for "", "/" or more than 1000 entries below it (or
 // when removing fails), 0 otherwise. `flag` has no effect.
 int _DeleteDir(const std::string& path, bool flag);
+// Empties the updater's own package folder as _DeleteDir does, whatever the
+// number of entries: a package of any size must not block the next install.
+int _EmptyPackageDir(const std::string& path);
 // Appends the full path of every entry below `folder` (symbolic links not
 // followed), sorted by name within each folder, each folder before its
 // contents; returns the list's size. `flag` has no effect.

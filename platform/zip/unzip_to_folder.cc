@@ -7,6 +7,7 @@
 
 #include <minizip/unzip.h>
 
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -77,6 +78,20 @@ struct PendingDirectory {
   time_t mtime;
 };
 
+// One unpack below `root`: what it still may write and what it has made.
+struct Unpacking {
+  int root = -1;
+  uint64_t limit = 0;
+  uint64_t budget = 0;
+  std::vector<PendingDirectory> folders;
+  std::vector<std::vector<std::string>> made_files;
+  std::vector<std::vector<std::string>> made_folders;  // in the order made
+  // Set by a failure that must leave nothing behind (no room for the data).
+  bool undo = false;
+};
+
+enum class Copy { kDone, kDamaged, kNotWritten, kOverLimit };
+
 bool Fail(std::string* error, const std::string& text) {
   if (error)
     *error = text;
@@ -133,16 +148,21 @@ bool ReadEntry(unzFile archive, Entry* entry, std::string* error) {
 }
 
 // Opens the folder `root`/`segments[0..count)`, creating missing folders
-// when asked. Never follows a symbolic link, so no path can leave `root`.
+// when `made` is given and noting each one there. Never follows a symbolic
+// link, so no path can leave `root`.
 FileDescriptor OpenFolder(int root,
                           const std::vector<std::string>& segments,
                           size_t count,
-                          bool create) {
+                          std::vector<std::vector<std::string>>* made = nullptr) {
   FileDescriptor current(fcntl(root, F_DUPFD_CLOEXEC, 0));
   for (size_t i = 0; i < count && current.valid(); ++i) {
     const char* segment = segments[i].c_str();
-    if (create && mkdirat(current.get(), segment, 0755) != 0 && errno != EEXIST)
-      return FileDescriptor();
+    if (made) {
+      if (mkdirat(current.get(), segment, 0755) == 0)
+        made->emplace_back(segments.begin(), segments.begin() + i + 1);
+      else if (errno != EEXIST)
+        return FileDescriptor();
+    }
     current = FileDescriptor(
         openat(current.get(), segment, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   }
@@ -162,23 +182,46 @@ FileDescriptor CreateTemporary(int folder, const std::string& leaf, std::string*
   return FileDescriptor();
 }
 
-bool CopyData(unzFile archive, int fd) {
+// Counts the data against the budget, since an entry's stated size is no
+// bound on what it unpacks to.
+Copy CopyData(unzFile archive, int fd, uint64_t* budget) {
   std::vector<char> buffer(64 * 1024);
   for (;;) {
     int read = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()));
     if (read < 0)
-      return false;
+      return Copy::kDamaged;
     if (read == 0)
-      return true;
+      return Copy::kDone;
+    if (static_cast<uint64_t>(read) > *budget)
+      return Copy::kOverLimit;
+    *budget -= static_cast<uint64_t>(read);
     for (int done = 0; done < read;) {
       ssize_t written = write(fd, buffer.data() + done, static_cast<size_t>(read - done));
       if (written < 0 && errno == EINTR)
         continue;
-      if (written <= 0)
-        return false;
+      if (written < 0)
+        return Copy::kNotWritten;
+      if (written == 0) {
+        errno = ENOSPC;
+        return Copy::kNotWritten;
+      }
       done += static_cast<int>(written);
     }
   }
+}
+
+std::string CopyFailure(Copy copy, int copy_errno, uint64_t limit) {
+  switch (copy) {
+    case Copy::kDamaged:
+      return ": truncated or damaged data";
+    case Copy::kNotWritten:
+      return std::string(": cannot write: ") + std::strerror(copy_errno);
+    case Copy::kOverLimit:
+      return ": unpacked size over the limit of " + std::to_string(limit) + " bytes";
+    case Copy::kDone:
+      break;
+  }
+  return std::string();
 }
 
 bool SetAttributes(int fd, bool has_mode, mode_t mode, mode_t fallback, time_t mtime) {
@@ -189,8 +232,24 @@ bool SetAttributes(int fd, bool has_mode, mode_t mode, mode_t fallback, time_t m
   return fchmod(fd, has_mode ? mode : fallback) == 0 && futimens(fd, times) == 0;
 }
 
-bool WriteFile(unzFile archive, int root, const Entry& entry, std::string* error) {
-  FileDescriptor folder = OpenFolder(root, entry.segments, entry.segments.size() - 1, true);
+// Why the entry's data did not land in its file, or "" when it did.
+std::string DataFailure(unzFile archive, int out, Unpacking* unpacking) {
+  const Copy copy = CopyData(archive, out, &unpacking->budget);
+  const int copy_errno = errno;
+  const int closed = unzCloseCurrentFile(archive);
+  unpacking->undo = copy == Copy::kNotWritten || copy == Copy::kOverLimit;
+  if (copy != Copy::kDone)
+    return CopyFailure(copy, copy_errno, unpacking->limit);
+  if (closed == UNZ_CRCERROR)
+    return ": CRC error";
+  if (closed != UNZ_OK)
+    return ": damaged archive";
+  return std::string();
+}
+
+bool WriteFile(unzFile archive, Unpacking* unpacking, const Entry& entry, std::string* error) {
+  FileDescriptor folder = OpenFolder(unpacking->root, entry.segments, entry.segments.size() - 1,
+                                     &unpacking->made_folders);
   if (!folder.valid())
     return Fail(error, FolderFailure(entry.name));
   const std::string& leaf = entry.segments.back();
@@ -202,26 +261,21 @@ bool WriteFile(unzFile archive, int root, const Entry& entry, std::string* error
     unlinkat(folder.get(), temporary.c_str(), 0);
     return Fail(error, Quoted(entry.name) + ": damaged archive");
   }
-  bool copied = CopyData(archive, out.get());
-  int closed = unzCloseCurrentFile(archive);
-  std::string failure;
-  if (!copied)
-    failure = ": truncated or damaged data";
-  else if (closed == UNZ_CRCERROR)
-    failure = ": CRC error";
-  else if (closed != UNZ_OK)
-    failure = ": damaged archive";
-  else if (!SetAttributes(out.get(), entry.has_mode, entry.mode, kDefaultFileMode, entry.mtime))
+  std::string failure = DataFailure(archive, out.get(), unpacking);
+  if (failure.empty() &&
+      !SetAttributes(out.get(), entry.has_mode, entry.mode, kDefaultFileMode, entry.mtime))
     failure = std::string(": cannot set attributes: ") + std::strerror(errno);
-  else if (renameat(folder.get(), temporary.c_str(), folder.get(), leaf.c_str()) != 0)
+  if (failure.empty() && renameat(folder.get(), temporary.c_str(), folder.get(), leaf.c_str()) != 0)
     failure = std::string(": cannot replace file: ") + std::strerror(errno);
-  if (failure.empty())
+  if (failure.empty()) {
+    unpacking->made_files.push_back(entry.segments);
     return true;
+  }
   unlinkat(folder.get(), temporary.c_str(), 0);
   return Fail(error, Quoted(entry.name) + failure);
 }
 
-bool Unpack(unzFile archive, int root, std::vector<PendingDirectory>* folders, std::string* error) {
+bool Unpack(unzFile archive, Unpacking* unpacking, std::string* error) {
   int status = unzGoToFirstFile(archive);
   while (status == UNZ_OK) {
     Entry entry;
@@ -234,10 +288,12 @@ bool Unpack(unzFile archive, int root, std::vector<PendingDirectory>* folders, s
     if (entry.encrypted)
       return Fail(error, Quoted(entry.name) + ": refused, encrypted");
     if (entry.directory) {
-      if (!OpenFolder(root, entry.segments, entry.segments.size(), true).valid())
+      if (!OpenFolder(unpacking->root, entry.segments, entry.segments.size(),
+                      &unpacking->made_folders)
+               .valid())
         return Fail(error, FolderFailure(entry.name));
-      folders->push_back({entry.segments, entry.has_mode, entry.mode, entry.mtime});
-    } else if (!WriteFile(archive, root, entry, error)) {
+      unpacking->folders.push_back({entry.segments, entry.has_mode, entry.mode, entry.mtime});
+    } else if (!WriteFile(archive, unpacking, entry, error)) {
       return false;
     }
     status = unzGoToNextFile(archive);
@@ -249,27 +305,42 @@ bool Unpack(unzFile archive, int root, std::vector<PendingDirectory>* folders, s
 
 // Folder modes and dates are set last: a read-only folder must still take
 // its entries, and writing entries changes a folder's date.
-bool ApplyFolderAttributes(int root,
-                           const std::vector<PendingDirectory>& folders,
-                           std::string* error) {
-  for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
-    FileDescriptor folder = OpenFolder(root, it->segments, it->segments.size(), false);
+bool ApplyFolderAttributes(const Unpacking& unpacking, std::string* error) {
+  for (auto it = unpacking.folders.rbegin(); it != unpacking.folders.rend(); ++it) {
+    FileDescriptor folder = OpenFolder(unpacking.root, it->segments, it->segments.size());
     if (!folder.valid() || !SetAttributes(folder.get(), it->has_mode, it->mode, 0755, it->mtime))
       return Fail(error, "cannot set attributes of a folder: " + std::string(std::strerror(errno)));
   }
   return true;
 }
 
+// Removes the files and then the folders that the unpack made, newest first.
+void RemoveMade(const Unpacking& unpacking) {
+  for (auto it = unpacking.made_files.rbegin(); it != unpacking.made_files.rend(); ++it) {
+    FileDescriptor folder = OpenFolder(unpacking.root, *it, it->size() - 1);
+    if (folder.valid())
+      unlinkat(folder.get(), it->back().c_str(), 0);
+  }
+  for (auto it = unpacking.made_folders.rbegin(); it != unpacking.made_folders.rend(); ++it) {
+    FileDescriptor folder = OpenFolder(unpacking.root, *it, it->size() - 1);
+    if (folder.valid())
+      unlinkat(folder.get(), it->back().c_str(), AT_REMOVEDIR);
+  }
+}
+
 }  // namespace
 
-bool UnzipToFolder(const std::string& archive, const std::string& folder, std::string* error) {
+bool UnzipToFolder(const std::string& archive,
+                   const std::string& folder,
+                   std::string* error,
+                   uint64_t max_unpacked_bytes) {
   if (archive.empty() || folder.empty())
     return Fail(error, "no archive or no folder given");
   Archive zip(archive);
   if (!zip.get())
     return Fail(error, "cannot open archive (missing, truncated or not a zip file)");
   std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
+  const bool made_folder = std::filesystem::create_directories(folder, ignored);
   FileDescriptor root(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!root.valid())
     return Fail(error, "cannot open folder: " + std::string(std::strerror(errno)));
@@ -278,9 +349,18 @@ bool UnzipToFolder(const std::string& archive, const std::string& folder, std::s
     return Fail(error, "damaged archive");
   if (global.number_entry == 0)
     return true;
-  std::vector<PendingDirectory> folders;
-  return Unpack(zip.get(), root.get(), &folders, error) &&
-         ApplyFolderAttributes(root.get(), folders, error);
+  Unpacking unpacking;
+  unpacking.root = root.get();
+  unpacking.limit = max_unpacked_bytes;
+  unpacking.budget = max_unpacked_bytes;
+  if (Unpack(zip.get(), &unpacking, error))
+    return ApplyFolderAttributes(unpacking, error);
+  if (unpacking.undo) {
+    RemoveMade(unpacking);
+    if (made_folder)
+      rmdir(folder.c_str());
+  }
+  return false;
 }
 
 }  // namespace zip

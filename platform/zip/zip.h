@@ -1,9 +1,14 @@
 #ifndef PLATFORM_ZIP_ZIP_H_
 #define PLATFORM_ZIP_ZIP_H_
 
+#include <cstdint>
 #include <string>
 
 namespace zip {
+
+// The default bound on what one archive may unpack to: well above any update
+// or homework package, far below what would fill a disk.
+constexpr uint64_t kDefaultMaxUnpackedBytes = uint64_t{2} << 30;
 
 // Unpacks every entry of the zip archive at `archive` below `folder`,
 // creating `folder` and the sub-folders the entries need and replacing
@@ -18,13 +23,16 @@ namespace zip {
 // files, encrypted entries, and paths that would pass through a symbolic
 // link already in the folder. Nothing is ever written outside `folder`.
 // A CRC error or a truncated archive is a failure too. Entries unpacked
-// before a failure stay.
+// before a failure stay, except when the data found no room: more than
+// `max_unpacked_bytes` in all, or a write refused (disk full, quota, I/O
+// error) stops the unpack and removes every file and folder it made.
 //
 // True when every entry was unpacked; otherwise false, with a short reason in
 // `error` when given.
 bool UnzipToFolder(const std::string& archive,
                    const std::string& folder,
-                   std::string* error = nullptr);
+                   std::string* error = nullptr,
+                   uint64_t max_unpacked_bytes = kDefaultMaxUnpackedBytes);
 
 }  // namespace zip
 

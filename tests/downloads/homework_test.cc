@@ -1,4 +1,7 @@
+#include <filesystem>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,6 +130,47 @@ TEST_F(HomeworkTest, HostileArchiveEntriesWriteNothingOutsideThePackage) {
   EXPECT_FALSE(Exists(HomeworkDir() + "escaped.txt"));
   EXPECT_FALSE(Exists(HomeworkDir() + "hw5/../escaped.txt"));
   EXPECT_FALSE(Exists("/abs.txt"));
+}
+
+TEST_F(HomeworkTest, FailedUnpacksLeaveNoPackageAndKeepAnEarlierOne) {
+  const std::string good = Zip({{"page.html", "good"}});
+  const std::string payload(4096, 'p');
+  std::string damaged = Zip({{"first.txt", "1"}, {"data.bin", payload, 0, true}});
+  damaged[damaged.find(payload) + 100] = 'q';  // a CRC error in the second entry
+  const std::string hostile = Zip({{"fine.txt", "f"}, {"../escaped.txt", "e"}});
+  hosts_[0]->Reply("/x/good.zip", 200, good);
+  hosts_[0]->Reply("/x/damaged.zip", 200, damaged);
+  hosts_[0]->Reply("/x/hostile.zip", 200, hostile);
+  const struct {
+    const char* id;
+    std::vector<const char*> packages;  // downloaded in turn
+    bool present;
+  } kCases[] = {
+      {"hw-damaged", {"damaged"}, false},
+      {"hw-hostile", {"hostile"}, false},
+      {"hw-kept", {"good", "damaged", "hostile"}, true},
+  };
+  size_t calls = 0;
+  for (const auto& c : kCases) {
+    for (const char* package : c.packages) {
+      Download(c.id, std::string("https://page.test/x/") + package + ".zip");
+      ASSERT_TRUE(WaitForCalls(++calls)) << c.id << " " << package;
+    }
+  }
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.id);
+    const std::string folder = HomeworkDir() + c.id;
+    EXPECT_EQ(c.present ? "\"" + folder + "\"" : "\"\"", State(c.id));
+    EXPECT_EQ(c.present, Exists(folder));
+  }
+  EXPECT_EQ("good", ReadFile(HomeworkDir() + "hw-kept/page.html"));
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(HomeworkDir()))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names,
+            (std::set<std::string>{"hw-damaged.zip", "hw-hostile.zip", "hw-kept", "hw-kept.zip"}));
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(HomeworkDir() + "hw-kept"),
+                             std::filesystem::directory_iterator()));
 }
 
 TEST_F(HomeworkTest, ConcurrentJobsKeepTheirOwnFiles) {

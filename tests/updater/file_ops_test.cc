@@ -94,6 +94,12 @@ TEST(DeleteDirTest, GuardsAndEntryLimit) {
   EXPECT_EQ(_DeleteDir(dir.Path("d1001"), true), -1);
   EXPECT_EQ(ReadTree(dir.Path("d1001")).size(), 1001u) << "a refused folder was touched";
   EXPECT_EQ(_DeleteDir(dir.Path("missing"), true), 0);
+
+  EXPECT_EQ(_EmptyPackageDir("/"), -1);
+  EXPECT_EQ(_EmptyPackageDir(""), -1);
+  EXPECT_EQ(_EmptyPackageDir(dir.Path("d1001")), 0);
+  EXPECT_TRUE(fs::is_directory(dir.Path("d1001")));
+  EXPECT_TRUE(fs::is_empty(dir.Path("d1001")));
 }
 
 class MergeTest : public ::testing::Test {

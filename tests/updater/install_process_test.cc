@@ -169,20 +169,37 @@ const InstallCase kCases[] = {
      {{"update_install_begin", ""}, {"update_unzip", ""}, {"update_failed", "unzip file error"}},
      true,
      TargetUntouched},
-    {"PackageFolderCannotBeEmptied",
+    {"PackageFolderOfAnEarlierLargePackageIsEmptied",
      [](UpdaterRun& run) {
        for (int i = 0; i < 1001; ++i)
          WriteFile(run.Work("Downloads/package/stale" + std::to_string(i)), "s");
        WritePackage(run, {{"Contents/MacOS/client", "new client"}});
        RecordPackage(run);
      },
+     nullptr,
+     {{kError, "commondline path empty error"}, {kError, "path error"}},
+     Then({{"update_failed", "path empty"}},
+          Then(kUnpacked, {{"update_failed", "install path error"}})),
+     true,
+     [](const UpdaterRun& run) {
+       EXPECT_EQ(ReadTree(run.Work("Downloads/package")),
+                 (Tree{{"Contents", "/"},
+                       {"Contents/MacOS", "/"},
+                       {"Contents/MacOS/client", "new client"}}));
+     }},
+    {"PackageOverTheUnpackLimit",
+     [](UpdaterRun& run) {
+       run.AddEnvironment("QUORVAT_UPDATER_MAX_UNPACKED_BYTES=4096");
+       HostilePackage(run, {{"Contents/MacOS/a", std::string(4000, 'a')},
+                            {"Contents/MacOS/b", std::string(4000, 'b')}});
+     },
      "",
      {{kError, "unzip failed"}},
-     {{"update_install_begin", ""}, {"update_failed", "unzip file error"}},
+     {{"update_install_begin", ""}, {"update_unzip", ""}, {"update_failed", "unzip file error"}},
      true,
      [](const UpdaterRun& run) {
        TargetUntouched(run);
-       EXPECT_FALSE(Exists(run.Work("Downloads/package/Contents")));
+       EXPECT_TRUE(ReadTree(run.Work("Downloads/package")).empty());
      }},
     {"NoInstallTarget",
      [](UpdaterRun& run) {

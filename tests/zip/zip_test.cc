@@ -1,10 +1,13 @@
 #include "platform/zip/zip.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -230,6 +233,78 @@ TEST(UnzipToFolder, HostileEntriesWriteNothingOutside) {
       outside.insert("out/dirlink");
     EXPECT_EQ(Tree(dir.path()), outside) << c.label << ": " << error;
     EXPECT_EQ(ReadFile(dir.Path("outside/victim.txt")), "victim") << c.label;
+  }
+}
+
+// Writes past `bytes` in any one file fail as on a full disk, until the
+// object goes.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit saved_;
+  sighandler_t old_handler_;
+};
+
+TEST(UnzipToFolder, DataWithoutRoomStopsAndRemovesWhatItMade) {
+  const std::string mib(1 << 20, '\0');
+  struct Case {
+    const char* label;
+    std::vector<ZipEntry> entries;
+    uint64_t limit;
+    rlim_t file_size_limit;  // 0: none
+    bool ok;
+  } cases[] = {
+      {"at the limit", {{"a/one", mib}, {"two", mib}}, 2u << 20, 0, true},
+      {"a bomb over the limit", {{"bomb", std::string(16 << 20, '\0')}}, 2u << 20, 0, false},
+      {"the last entry over the limit",
+       {{"a/", "", S_IFDIR | 0755}, {"a/one", mib}, {"b/c/two", mib}, {"three", "3"}},
+       (2u << 20) - 1,
+       0,
+       false},
+      {"a full disk",
+       {{"a/one", "1"}, {"a/b/big", mib}},
+       zip::kDefaultMaxUnpackedBytes,
+       64 << 10,
+       false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string archive = dir.Path("in.zip");
+    ASSERT_TRUE(WriteZip(archive, c.entries)) << c.label;
+    const std::string out = dir.Path("out");
+    WriteFile(out + "/before.txt", "before");
+    std::string error;
+    bool ok;
+    {
+      std::unique_ptr<FileSizeLimit> full;
+      if (c.file_size_limit)
+        full.reset(new FileSizeLimit(c.file_size_limit));
+      ok = zip::UnzipToFolder(archive, out, &error, c.limit);
+    }
+    EXPECT_EQ(ok, c.ok) << c.label << ": " << error;
+    if (c.ok)
+      continue;
+    EXPECT_FALSE(error.empty()) << c.label;
+    EXPECT_EQ(Tree(out), std::set<std::string>{"before.txt"}) << c.label << ": " << error;
+    EXPECT_EQ(ReadFile(out + "/before.txt"), "before") << c.label;
+    // A folder the unpack made itself goes too.
+    std::unique_ptr<FileSizeLimit> full;
+    if (c.file_size_limit)
+      full.reset(new FileSizeLimit(c.file_size_limit));
+    EXPECT_FALSE(zip::UnzipToFolder(archive, dir.Path("fresh"), nullptr, c.limit)) << c.label;
+    EXPECT_FALSE(Exists(dir.Path("fresh"))) << c.label;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "src/common/downloads/homework_paths.h"
+#include "src/common/downloads/homework_unpack.h"
 #include "src/common/downloads/page_download_locks.h"
 #include "src/common/downloads/page_download_settings.h"
 #include "src/common/util/curl_http.h"

@@ -12,10 +12,6 @@ std::string genHomeWorkPath(std::string id) {
   return folder + id;
 }
 
-int UnZipFile(std::string zip, std::string folder) {
-  return util::UnZipFile(zip, folder);
-}
-
 namespace downloads {
 
 bool IsHomeworkIdAllowed(const std::string& id) {

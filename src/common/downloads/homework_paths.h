@@ -8,9 +8,6 @@
 // creates the homework folder when missing.
 std::string genHomeWorkPath(std::string id);
 
-// util::UnZipFile under the bridge's name: 0 or -1.
-int UnZipFile(std::string zip, std::string folder);
-
 namespace downloads {
 
 // Whether the page-given id names a package folder of its own below the

@@ -1,8 +1,11 @@
 #ifndef SRC_COMMON_DOWNLOADS_PAGE_DOWNLOAD_SETTINGS_H_
 #define SRC_COMMON_DOWNLOADS_PAGE_DOWNLOAD_SETTINGS_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/zip/zip.h"
 
 namespace downloads {
 
@@ -15,6 +18,8 @@ struct Settings {
   // "name:port"; every transfer is https.
   std::vector<std::string> homework_hosts = {"homework.quorvat.net", "homework-m1.quorvat.net",
                                              "homework-m2.quorvat.net"};
+  // The most that one homework package may unpack to.
+  uint64_t max_unpacked_bytes = zip::kDefaultMaxUnpackedBytes;
 };
 
 Settings GetSettings();

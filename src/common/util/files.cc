@@ -9,11 +9,11 @@
 
 namespace util {
 
-int UnZipFile(std::string zip, std::string folder) {
+int UnZipFile(std::string zip, std::string folder, uint64_t max_unpacked_bytes) {
   if (zip.empty() || folder.empty())
     return -1;
   std::string reason;
-  if (zip::UnzipToFolder(zip, folder, &reason))
+  if (zip::UnzipToFolder(zip, folder, &reason, max_unpacked_bytes))
     return 0;
   error("unzip %s failed: %s", zip.c_str(), reason.c_str());
   return -1;

@@ -1,9 +1,11 @@
 #ifndef SRC_COMMON_UTIL_UTIL_H_
 #define SRC_COMMON_UTIL_UTIL_H_
 
+#include <cstdint>
 #include <string>
 
 #include "include/cef_browser.h"
+#include "platform/zip/zip.h"
 #include "src/common/util/config.h"
 
 // Process-wide services of the browser helper. Every call is synchronous and
@@ -36,9 +38,12 @@ std::string getOsVersion();
 int getScreenWidth();
 int getScreenHeight();
 
-// Unpacks the zip archive into the folder (see zip::UnzipToFolder): 0 on
-// success, -1 otherwise (also for an empty argument).
-int UnZipFile(std::string zip, std::string folder);
+// Unpacks the zip archive into the folder (see zip::UnzipToFolder, which
+// also tells the bound on the unpacked size): 0 on success, -1 otherwise
+// (also for an empty argument).
+int UnZipFile(std::string zip,
+              std::string folder,
+              uint64_t max_unpacked_bytes = zip::kDefaultMaxUnpackedBytes);
 // True when a file or a folder exists at the path.
 bool fileExist(std::string path);
 // The MD5 of the file's bytes as 32 lowercase hex digits; empty when the

@@ -25,6 +25,8 @@ TEST(DownloadPathsTest, PageGivenNamesStayInsideTheirFolder) {
     EXPECT_EQ(c.contained, downloads::IsContained(c.name));
     EXPECT_EQ(c.folder_itself, downloads::NamesFolderItself(c.name));
   }
+  for (const std::string& name : {std::string("..\0/y", 5), std::string("a\0", 2)})
+    EXPECT_FALSE(downloads::IsContained(name));
 }
 
 TEST(DownloadPathsTest, FileNameIsEverythingAfterTheLastSlash) {
@@ -64,6 +66,7 @@ TEST(DownloadPathsTest, HomeworkIdsNameAFolderOfTheirOwn) {
     EXPECT_TRUE(downloads::IsHomeworkIdAllowed(id)) << id;
   for (const char* id : {"", ".", "..", "a/../..", "/tmp/x"})
     EXPECT_FALSE(downloads::IsHomeworkIdAllowed(id)) << id;
+  EXPECT_FALSE(downloads::IsHomeworkIdAllowed(std::string("..\0/hw", 6)));
 }
 
 }  // namespace

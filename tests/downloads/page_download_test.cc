@@ -84,6 +84,40 @@ TEST_F(DownloadTest, DownloadRefusesNamesLeavingTheFolderAndCreatesNothing) {
   EXPECT_FALSE(Exists(DownloadDir() + "d"));
 }
 
+// The file system reads a name up to its NUL, so each of these would reach
+// "k" or the folder above the downloads.
+TEST_F(DownloadTest, NamesHoldingANulAreRefusedByEveryPageFunction) {
+  WriteFile(DownloadDir() + "k", "kept");
+  TestServer server;
+  server.Reply("/f.bin", 200, "x");
+  const struct {
+    const char* call;
+    const char* answer;
+  } kCases[] = {
+      {"ZaVozodu.isDownloaded('k\\0/x', function(p) { got.push(['is', typeof p]); }, 0);",
+       "[\"is\",\"undefined\"]"},
+      {"ZaVozodu.removeDownloadFile('k\\0/x', rec('removed'), rec('fail'));",
+       "[\"fail\",\"remove file fail\"]"},
+      {"ZaVozodu.readDownloadData('k\\0/x', rec('read'), rec('fail'));",
+       "[\"fail\",\"read file fail\"]"},
+      {"ZaVozodu.download(URL + '/f.bin', '..\\0', 0, rec('ok'), rec('fail'));",
+       "[\"fail\",\"download fail\"]"},
+      {"ZaVozodu.download(URL + '/..\\0', 'd', 0, rec('ok'), rec('fail'));",
+       "[\"fail\",\"download fail\"]"},
+      {"var r = []; ZaVozodu.detectFileExist(['k\\0/x'], r); got.push(['detect', r[0]]);",
+       "[\"detect\",false]"},
+      {"got.push(['state', ZaVozodu.getHomeworkState('..\\0/y')]);", "[\"state\",\"\"]"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.call);
+    Run("got = []; var URL = '" + server.Url("") + "';" + c.call);
+    ASSERT_TRUE(WaitForCalls(1));
+    EXPECT_EQ(std::string("[") + c.answer + "]", Got());
+  }
+  EXPECT_EQ("kept", ReadFile(DownloadDir() + "k"));
+  EXPECT_EQ(0u, server.Requests().size());
+}
+
 TEST_F(DownloadTest, TwoDownloadsOfOneTargetAtOnceBothSucceedWithOneTransfer) {
   TestServer server;
   server.Slow("/same.bin", std::string(20000, 's'), 2000, std::chrono::milliseconds(20));

@@ -36,7 +36,8 @@ bool EverySegment(const std::string& path, Visit visit) {
 }  // namespace
 
 bool IsContained(const std::string& relative) {
-  if (!relative.empty() && relative[0] == '/')
+  // The file system would read a name only up to a NUL: "..\0/x" is "..".
+  if ((!relative.empty() && relative[0] == '/') || relative.find('\0') != std::string::npos)
     return false;
   return EverySegment(relative, [](const std::string& segment) { return segment != ".."; });
 }

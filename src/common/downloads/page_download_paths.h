@@ -14,8 +14,8 @@ int filelength(FILE* file);
 
 namespace downloads {
 
-// Whether a page-given relative path stays below its folder: not absolute
-// and without a ".." segment.
+// Whether a page-given relative path stays below its folder: not absolute,
+// without a ".." segment and without a NUL.
 bool IsContained(const std::string& relative);
 // Whether a relative path names its folder itself ("", ".", "./", ...).
 bool NamesFolderItself(const std::string& relative);

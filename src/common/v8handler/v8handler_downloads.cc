@@ -43,7 +43,8 @@ bool MyV8Handler::onHttpDownload(const CefString& name,
   job.file_name = downloads::UrlFileName(job.url);
   CefRefPtr<CefV8Value> success = Arg(arguments, 3);
   CefRefPtr<CefV8Value> failure = Arg(arguments, 4);
-  if (!downloads::IsContained(job.folder) || job.file_name == "." || job.file_name == "..") {
+  if (!downloads::IsContained(job.folder) || !downloads::IsContained(job.file_name) ||
+      job.file_name == ".") {
     PostText(context_, failure, "download fail");
     return false;
   }

@@ -66,6 +66,29 @@ bool ReadList(const rapidjson::Value& doc, const char* key, std::vector<std::str
   return true;
 }
 
+// A relative path that stays inside its folder.
+bool IsInside(const std::string& relative) {
+  const fs::path path(relative);
+  if (relative.empty() || path.is_absolute())
+    return false;
+  return std::none_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+  return fs::path(a + "/").lexically_normal() == fs::path(b + "/").lexically_normal();
+}
+
+// A journal is acted on only when everything it names lies in the target.
+bool IsPlanFor(const MergePlan& plan, const std::string& target) {
+  if (!SameFolder(plan.target, target))
+    return false;
+  for (const auto* list : {&plan.replaced, &plan.created, &plan.folders}) {
+    if (!std::all_of(list->begin(), list->end(), IsInside))
+      return false;
+  }
+  return true;
+}
+
 bool ReadJournal(const std::string& path, MergePlan* plan) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -147,13 +170,13 @@ std::vector<std::string> RelativeListing(const std::string& folder) {
 
 }  // namespace
 
-bool RestoreInterruptedMerge(const std::string& backup) {
+bool RestoreInterruptedMerge(const std::string& backup, const std::string& target) {
   std::string journal = JournalPath(backup);
   if (!_PathFileExists(journal))
     return true;
   MergePlan plan;
-  if (!ReadJournal(journal, &plan)) {
-    fprintf(stderr, "unreadable merge journal removed: %s\n", journal.c_str());
+  if (!ReadJournal(journal, &plan) || !IsPlanFor(plan, target)) {
+    fprintf(stderr, "unreadable or foreign merge journal removed: %s\n", journal.c_str());
     _DeleteFile(journal);
     return true;
   }
@@ -166,7 +189,7 @@ bool RestoreInterruptedMerge(const std::string& backup) {
 int _MergeDir(const std::string& source, const std::string& target, const std::string& backup) {
   if (source.empty() || target.empty() || backup.empty())
     return -1;
-  if (!RestoreInterruptedMerge(backup))
+  if (!RestoreInterruptedMerge(backup, target))
     return -1;
   std::vector<std::string> relative = RelativeListing(source);
   if (relative.empty())

@@ -32,9 +32,12 @@ int _copy_files(const std::string& from,
 // cut short (the process killed) is rolled back by the next merge, from the
 // journal beside the backup folder. 0 or -1.
 int _MergeDir(const std::string& source, const std::string& target, const std::string& backup);
-// Rolls back a merge that was cut short, when the journal beside `backup`
-// names one. False when it could not be completed (the journal then stays).
-bool RestoreInterruptedMerge(const std::string& backup);
+// Rolls back a merge into `target` that was cut short, when the journal
+// beside `backup` names one. A journal that names another target, or a path
+// that is absolute or leaves the target with "..", is not acted on and is
+// dropped like an unreadable one. False when the rollback could not be
+// completed (the journal then stays).
+bool RestoreInterruptedMerge(const std::string& backup, const std::string& target);
 
 int _UnZipFile(const std::string& zip, const std::string& folder);
 

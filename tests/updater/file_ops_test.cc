@@ -163,13 +163,54 @@ TEST_F(MergeTest, InterruptedMergeIsRolledBackByTheNext) {
                                        "\",\"replaced\":[\"A\",\"B\"],\"created\":[\"C/c\"],"
                                        "\"folders\":[\"C\"]}");
   WriteTree(target(), {{"A", "new A"}, {"C/c", "new c"}, {"B.qvtmp-Ab12Cd", "half"}});
-  ASSERT_TRUE(RestoreInterruptedMerge(backup()));
+  ASSERT_TRUE(RestoreInterruptedMerge(backup(), target()));
   EXPECT_EQ(ReadTree(target()), kOld);
   EXPECT_FALSE(test_support::Exists(journal));
 
   test_support::WriteFile(journal, "{\"target\":7}");
-  EXPECT_TRUE(RestoreInterruptedMerge(backup())) << "an unreadable journal is dropped";
+  EXPECT_TRUE(RestoreInterruptedMerge(backup(), target())) << "an unreadable journal is dropped";
   EXPECT_FALSE(test_support::Exists(journal));
+}
+
+TEST_F(MergeTest, JournalNamingPathsOutsideTheClientIsNotActedOn) {
+  const std::string journal = dir_.Path("work/backup.journal");
+  const std::string outside = dir_.Path("outside");
+  const Tree kOutside = {{"victim", "victim"}, {"empty", "/"}};
+  auto lists = [](const std::string& replaced, const std::string& created,
+                  const std::string& folders) {
+    return ",\"replaced\":[" + replaced + "],\"created\":[" + created + "],\"folders\":[" +
+           folders + "]}";
+  };
+  const struct {
+    const char* label;
+    std::string text;
+  } kCases[] = {
+      {"another target", "{\"target\":\"" + outside + "\"" + lists("", "\"victim\"", "")},
+      {"created above the target",
+       "{\"target\":\"" + target() + "\"" + lists("", "\"A\",\"../outside/victim\"", "")},
+      {"absolute created",
+       "{\"target\":\"" + target() + "\"" + lists("", "\"" + outside + "/victim\"", "")},
+      {"replaced from beside the backup",
+       "{\"target\":\"" + target() + "\"" + lists("\"../outside/victim\"", "", "")},
+      {"folder above the target",
+       "{\"target\":\"" + target() + "\"" + lists("", "", "\"C/../../outside/empty\"")},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    WriteTree(outside, kOutside);
+    WriteTree(backup(), {{"A", "old A"}});
+    test_support::WriteFile(dir_.Path("work/outside/victim"), "planted");
+    test_support::WriteFile(journal, c.text);
+    EXPECT_TRUE(RestoreInterruptedMerge(backup(), target()));
+    EXPECT_FALSE(test_support::Exists(journal));
+    EXPECT_EQ(ReadTree(outside), kOutside);
+    EXPECT_EQ(ReadTree(target()), kOld);
+  }
+  // The target written with another spelling is the same client.
+  WriteTree(target(), {{"A", "new A"}, {"B", "old B"}, {"keep", "untouched"}});
+  test_support::WriteFile(journal, "{\"target\":\"" + target() + "/./\"" + lists("\"A\"", "", ""));
+  EXPECT_TRUE(RestoreInterruptedMerge(backup(), target()));
+  EXPECT_EQ(ReadTree(target()), kOld);
 }
 
 TEST(MergeModesTest, ExecutableBitsSurviveUnpackingAndMerging) {

@@ -145,7 +145,7 @@ TEST_F(KillInstallTest, MergeIsWhollyOldWhollyNewOrRestoredByTheNext) {
     std::string backup = r.run->Work("backup/");
     ASSERT_TRUE(test_support::Exists(r.run->Work("backup.journal")))
         << "run " << i << ": a mixed client without a journal";
-    ASSERT_TRUE(RestoreInterruptedMerge(backup));
+    ASSERT_TRUE(RestoreInterruptedMerge(backup, r.target));
     EXPECT_EQ(ReadTree(r.target), layout.old_app) << "run " << i;
     // The next install restores first, then merges the package again.
     EXPECT_EQ(_MergeDir(r.run->Work("Downloads/package"), r.target, backup), 0);

@@ -4,6 +4,7 @@
 #include <linux/if_packet.h>
 #include <net/if_arp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,12 +25,13 @@ void AppendHex(const std::vector<uint8_t>& address, std::string* text) {
   }
 }
 
-}  // namespace
-
-std::string MachineIdFrom(const std::vector<NetInterface>& interfaces, std::string* ending_name) {
+std::string RuleOver(const std::vector<NetInterface>& interfaces,
+                     bool devices_only,
+                     std::string* ending_name) {
   std::string id;
   for (const NetInterface& interface : interfaces) {
-    if (interface.address.empty() || AllZero(interface.address))
+    if ((devices_only && !interface.device) || interface.address.empty() ||
+        AllZero(interface.address))
       continue;
     AppendHex(interface.address, &id);
     if (!interface.name.empty()) {
@@ -39,6 +41,17 @@ std::string MachineIdFrom(const std::vector<NetInterface>& interfaces, std::stri
     }
   }
   return id;
+}
+
+bool HasDevice(const std::string& name) {
+  return !name.empty() && access(("/sys/class/net/" + name + "/device").c_str(), F_OK) == 0;
+}
+
+}  // namespace
+
+std::string MachineIdFrom(const std::vector<NetInterface>& interfaces, std::string* ending_name) {
+  const std::string id = RuleOver(interfaces, true, ending_name);
+  return id.empty() ? RuleOver(interfaces, false, ending_name) : id;
 }
 
 std::vector<NetInterface> EthernetInterfaces() {
@@ -56,6 +69,7 @@ std::vector<NetInterface> EthernetInterfaces() {
     NetInterface interface;
     interface.name = entry->ifa_name ? entry->ifa_name : "";
     interface.address.assign(link->sll_addr, link->sll_addr + length);
+    interface.device = HasDevice(interface.name);
     indexed.emplace_back(link->sll_ifindex, std::move(interface));
   }
   freeifaddrs(list);

@@ -35,19 +35,26 @@ std::string ExecutableDir();
 struct NetInterface {
   std::string name;
   std::vector<uint8_t> address;
+  // Backed by a device (a network card), unlike virtual interfaces such as
+  // bridges, veth pairs and traffic-shaping devices, whose addresses may
+  // change at every boot.
+  bool device = false;
 };
 
 // The machine-id rule over interfaces in interface order: interfaces without
 // an address, or with an all-zero one, are skipped; every other address is
 // appended as lowercase hex without separators, and the first interface that
 // has a name ends the walk. `ending_name` (optional) receives that name.
+// The rule runs over the interfaces backed by a device first, and over all
+// of them only when those give no id.
 std::string MachineIdFrom(const std::vector<NetInterface>& interfaces,
                           std::string* ending_name = nullptr);
 // The interfaces of hardware type Ethernet in interface-index order
 // (loopback excluded by its type).
 std::vector<NetInterface> EthernetInterfaces();
 // MachineIdFrom(EthernetInterfaces()): the address of the first Ethernet
-// interface, e.g. "02fc00000001"; empty without one.
+// interface backed by a device, e.g. "02fc00000001"; empty without any
+// Ethernet interface.
 std::string MachineId(std::string* interface_name = nullptr);
 
 // "major.minor.patch" from the leading numbers of an os-release VERSION_ID,

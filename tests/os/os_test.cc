@@ -50,6 +50,19 @@ TEST(MachineIdRule, ConcatenatesAddressesUpToFirstNamedInterface) {
       {"all-zero skipped", {{"eth0", zero}, {"eth1", a}}, "02fc00000001", "eth1"},
       {"unnamed all-zero skipped", {{"", zero}, {"eth1", a}}, "02fc00000001", "eth1"},
       {"odd length", {{"ib0", {0x01, 0x0a, 0xf0}}}, "010af0", "ib0"},
+      {"a device before a virtual one", {{"ifb0", b}, {"eth0", a, true}}, "02fc00000001", "eth0"},
+      {"first device in order",
+       {{"veth1", b}, {"eth0", a, true}, {"eth1", b, true}},
+       "02fc00000001",
+       "eth0"},
+      {"device unnamed digits go in front",
+       {{"br0", a}, {"", b, true}, {"eth0", a, true}},
+       "aabbccddeeff02fc00000001",
+       "eth0"},
+      {"device without an address falls back",
+       {{"ifb0", b}, {"eth0", zero, true}},
+       "aabbccddeeff",
+       "ifb0"},
   };
   for (const Case& c : cases) {
     std::string name;
@@ -63,17 +76,25 @@ TEST(MachineId, MatchesFirstEthernetLinkOfIpLink) {
   if (listing.empty())
     GTEST_SKIP() << "ip is not available";
   // ip lists links in index order; link/ether marks hardware type Ethernet.
-  std::regex ether("link/ether ([0-9a-f:]{17})");
+  // The first one backed by a device wins, else the first one.
+  std::regex ether("^[0-9]+: ([^:@]+)[:@].*link/ether ([0-9a-f:]{17})");
   std::string expected;
+  std::string first;
   std::istringstream lines(listing);
   std::string line;
   std::smatch match;
   while (expected.empty() && std::getline(lines, line)) {
-    if (!std::regex_search(line, match, ether) || match[1] == "00:00:00:00:00:00")
+    if (!std::regex_search(line, match, ether) || match[2] == "00:00:00:00:00:00")
       continue;
-    expected = match[1];
-    expected.erase(std::remove(expected.begin(), expected.end(), ':'), expected.end());
+    std::string address = match[2];
+    address.erase(std::remove(address.begin(), address.end(), ':'), address.end());
+    if (first.empty())
+      first = address;
+    if (access(("/sys/class/net/" + match[1].str() + "/device").c_str(), F_OK) == 0)
+      expected = address;
   }
+  if (expected.empty())
+    expected = first;
   std::string name;
   std::string id = os::MachineId(&name);
   EXPECT_EQ(id, expected);

@@ -2,8 +2,9 @@
 
 #include <strings.h>
 
+#include <openssl/crypto.h>
+
 #include <cstring>
-#include <mutex>
 
 namespace net {
 namespace {
@@ -45,9 +46,21 @@ void ApplyTransferLimits(CURL* curl, const TransferLimits& limits) {
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.total_ms);
 }
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+bool InitCurlOnce() {
+  static const bool ready = [] {
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  }();
+  return ready;
 }
+
+namespace {
+
+// Done when the program or module loads, before any worker can start a
+// transfer: a worker that set libcurl up while the process exits could bring
+// it down.
+const bool g_curl_ready_at_load = InitCurlOnce();
+
+}  // namespace
 
 }  // namespace net

@@ -41,8 +41,12 @@ struct TransferLimits {
 
 void ApplyTransferLimits(CURL* curl, const TransferLimits& limits);
 
-// The process-wide libcurl set-up, done once, safe from any thread.
-void InitCurlOnce();
+// The process-wide libcurl set-up, done once when the program or module
+// loads (and by the first call, should one come earlier), safe from any
+// thread; false when libcurl could not be set up. It is never torn down, and
+// the TLS library under it is set up without its exit-time cleanup: detached
+// workers may still be transferring while the process exits.
+bool InitCurlOnce();
 
 }  // namespace net
 

@@ -3,9 +3,11 @@
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <set>
@@ -236,6 +238,22 @@ TEST_F(CurlHttpTest, OneObjectRetriesIntoItsOwnTemporaryFile) {
   EXPECT_EQ(first, -1);
   EXPECT_EQ(second, 0);
   EXPECT_EQ(ReadFile(target_), "package");
+}
+
+// Detached workers may still be starting or running transfers while the
+// process ends; none of them may bring it down.
+TEST(CurlHttpExit, ProcessEndsCleanlyUnderRunningDownloads) {
+  TestServer server(TestServer::Scheme::kHttps);
+  server.Slow("/slow", std::string(64 * 1024, 's'), 1024, std::chrono::milliseconds(1));
+  TempDir dir;
+  for (int run = 0; run < 20; ++run) {
+    const std::string command = std::string("'") + EXIT_DURING_DOWNLOADS + "' '" +
+                                server.Url("/slow") + "' '" + TestCa::Get().ca_file + "' '" +
+                                dir.path() + "' " + std::to_string(run % 10);
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "run " << run << ": status " << status;
+  }
 }
 
 TEST(RedactHeaders, HidesCookieAndAuthorizationValues) {

@@ -37,9 +37,13 @@ TEST(UpdateOfferTest, AnswersOfEveryShapeAreReadWithoutFailing) {
       {R"([0])", Kind::kUnusable, "", "", false},
       {"not json", Kind::kUnusable, "", "", false},
       {"", Kind::kUnusable, "", "", false},
+      // Deep enough to overflow the stack of a recursive parser.
+      {R"({"code":0,"data":{"url":"https://h/p"},"x":)" + std::string(200000, '[') +
+           std::string(200000, ']') + "}",
+       Kind::kUnusable, "", "", false},
   };
   for (const AnswerCase& c : cases) {
-    SCOPED_TRACE(c.body);
+    SCOPED_TRACE(c.body.substr(0, 80));
     const UpdateOffer offer = ParseUpdateAnswer(c.body);
     EXPECT_EQ(offer.kind, c.kind);
     if (c.kind != Kind::kUpdate)

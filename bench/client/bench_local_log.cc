@@ -104,10 +104,10 @@ QString StampedLine() {
 // The worker's write of its smallest batches (kBatchLines lines) against a
 // plain buffered write of the same lines.
 bool WriteRate(const std::string& folder) {
-  const QString line = StampedLine();
+  const std::string line = StampedLine().toLatin1().toStdString();
   std::string batch;
   for (int i = 0; i < CLocalLog::kBatchLines; ++i)
-    batch += line.toLatin1().toStdString();
+    batch += line;
   const int batches = kRateLines / CLocalLog::kBatchLines;
 
   LogFile file(QString::fromStdString(folder + "/worker.txt"));
@@ -119,10 +119,8 @@ bool WriteRate(const std::string& folder) {
 
   const auto plain_start = Clock::now();
   FILE* plain = std::fopen((folder + "/plain.txt").c_str(), "ab");
-  for (int i = 0; i < kRateLines; ++i) {
-    const QByteArray bytes = line.toLatin1();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), plain);
-  }
+  for (int i = 0; i < kRateLines; ++i)
+    std::fwrite(line.data(), 1, line.size(), plain);
   std::fclose(plain);
   const double plain_seconds = std::chrono::duration<double>(Clock::now() - plain_start).count();
 

@@ -77,22 +77,23 @@ void CLocalLog::log(const char* format, ...) {
 }
 
 void CLocalLog::log(const QString& text) {
-  char16_t stamp[kLogStampLength];
-  writeLogStamp(stamp);
-  if (lcEcho().isDebugEnabled()) {
-    qCDebug(lcEcho).noquote() << QString(reinterpret_cast<const QChar*>(stamp), kLogStampLength) +
-                                     text;
-  }
+  // The line is made outside the lock, in a buffer each thread keeps.
+  thread_local std::string line;
+  const size_t length = static_cast<size_t>(text.size());
+  line.resize(kLogStampLength + length + 2);
+  writeLogStamp(&line[0]);
+  const auto* from = reinterpret_cast<const char16_t*>(text.constData());
+  char* to = &line[kLogStampLength];
+  for (size_t i = 0; i < length; ++i)
+    to[i] = from[i] < 0x100 ? static_cast<char>(from[i]) : '?';
+  to[length] = '\r';
+  to[length + 1] = '\n';
+  if (lcEcho().isDebugEnabled())
+    qCDebug(lcEcho).noquote() << QLatin1String(line.data(), kLogStampLength) + text;
   int count;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    const size_t start = pending_.size();
-    pending_.resize(start + kLogStampLength + static_cast<size_t>(text.size()) + 2);
-    char16_t* to = std::copy(stamp, stamp + kLogStampLength, &pending_[start]);
-    const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
-    to = std::copy(chars, chars + text.size(), to);
-    to[0] = u'\r';
-    to[1] = u'\n';
+    pending_ += line;
     count = ++pendingLines_;
     queued_.store(count, std::memory_order_relaxed);
   }

@@ -64,14 +64,15 @@ class CLocalLog : public QObject {
   std::mutex lock_;
   // Over file_: one batch reaches the file at a time, in the order taken.
   std::mutex writeLock_;
-  // The pending lines, stamped and each ended by CR LF, and their number.
-  std::u16string pending_;
+  // The pending lines as the file takes them (stamped, Latin-1, each ended
+  // by CR LF), and their number.
+  std::string pending_;
   int pendingLines_ = 0;
   // pendingLines_, for the worker to watch without the lock.
   std::atomic<int> queued_{0};
   // Under writeLock_: the lines being written. Swapped with pending_, so
   // both keep their memory and logging seldom allocates.
-  std::u16string taken_;
+  std::string taken_;
   std::unique_ptr<LogFile> file_;
   BackgroundWriter writer_;
 };

@@ -1,11 +1,7 @@
 #include "client/log_file.h"
 
-bool LogFile::write(const std::u16string& text) {
-  const size_t start = gathered_.size();
-  gathered_.resize(start + text.size());
-  char* to = &gathered_[start];
-  for (const char16_t c : text)
-    *to++ = c < 0x100 ? static_cast<char>(c) : '?';
+bool LogFile::write(const std::string& bytes) {
+  gathered_ += bytes;
   return gathered_.size() < kPushBytes || push();
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 
 // The local log's file, made by the first push and then kept open for
-// appending. Text gathers in memory as Latin-1 and goes to the file in one
-// write at push(), or once kPushBytes have gathered. Not thread-safe: the log
+// appending. Text gathers in memory and goes to the file in one write at
+// push(), or once kPushBytes have gathered. Not thread-safe: the log
 // serialises its batches.
 class LogFile {
  public:
@@ -17,12 +17,11 @@ class LogFile {
   explicit LogFile(const QString& path) : file_(path) {}
 
   QString path() const { return file_.fileName(); }
-  // Adds the text as Latin-1, "?" for what Latin-1 lacks. False when a push
-  // it made failed.
-  bool write(const std::u16string& text);
+  // Adds the bytes. False when a push it made failed.
+  bool write(const std::string& bytes);
   // Writes everything gathered. False when the path is empty or the file
-  // cannot be opened or written: that text is lost, and the next push opens
-  // the file afresh.
+  // cannot be opened or written: those bytes are lost, and the next push
+  // opens the file afresh.
   bool push();
 
  private:

@@ -11,7 +11,7 @@ constexpr int kPrefixLength = 15;  // "MM/dd hh:mm:ss_"
 
 }  // namespace
 
-void writeLogStamp(char16_t* out) {
+void writeLogStamp(char* out) {
   struct Cache {
     time_t second = -1;
     char prefix[32] = {};
@@ -28,8 +28,8 @@ void writeLogStamp(char16_t* out) {
   }
   const int millis = static_cast<int>(now.tv_nsec / 1000000);
   out = std::copy(cache.prefix, cache.prefix + kPrefixLength, out);
-  *out++ = static_cast<char16_t>('0' + millis / 100);
-  *out++ = static_cast<char16_t>('0' + millis / 10 % 10);
-  *out++ = static_cast<char16_t>('0' + millis % 10);
-  *out = u' ';
+  *out++ = static_cast<char>('0' + millis / 100);
+  *out++ = static_cast<char>('0' + millis / 10 % 10);
+  *out++ = static_cast<char>('0' + millis % 10);
+  *out = ' ';
 }

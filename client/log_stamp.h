@@ -6,6 +6,6 @@ constexpr int kLogStampLength = 19;
 // Writes the local time now as "MM/dd hh:mm:ss_zzz " (kLogStampLength
 // characters, the blank included) to `out`. Cheap, since every log call
 // stamps: the calendar part is worked out once a second per thread.
-void writeLogStamp(char16_t* out);
+void writeLogStamp(char* out);
 
 #endif  // CLIENT_LOG_STAMP_H_

@@ -26,8 +26,10 @@ bool Util_CreateMutilDir(const QString& path) {
   QString normalised = path;
   normalised.replace('\\', '/');
   const int slash = normalised.lastIndexOf('/');
-  if (slash < 0)
+  if (slash < 0) {
+    QDir().mkpath(normalised);
     return true;
+  }
   const QString parent = normalised.left(slash);
   const QString name = normalised.mid(slash + 1);
   if (!parent.isEmpty())

@@ -95,20 +95,17 @@ bool CallCost(CLocalLog* log, int threads) {
 }
 
 // One stamped line as the log keeps it, CR LF included.
-std::u16string StampedLine() {
-  char16_t stamp[kLogStampLength];
+QString StampedLine() {
+  char stamp[kLogStampLength];
   writeLogStamp(stamp);
-  std::u16string line(stamp, kLogStampLength);
-  line.append(reinterpret_cast<const char16_t*>(kText.utf16()), static_cast<size_t>(kText.size()));
-  line.append(u"\r\n");
-  return line;
+  return QLatin1String(stamp, kLogStampLength) + kText + "\r\n";
 }
 
 // The worker's write of its smallest batches (kBatchLines lines) against a
 // plain buffered write of the same lines.
 bool WriteRate(const std::string& folder) {
-  const std::u16string line = StampedLine();
-  std::u16string batch;
+  const std::string line = StampedLine().toLatin1().toStdString();
+  std::string batch;
   for (int i = 0; i < CLocalLog::kBatchLines; ++i)
     batch += line;
   const int batches = kRateLines / CLocalLog::kBatchLines;
@@ -120,13 +117,10 @@ bool WriteRate(const std::string& folder) {
   file.push();
   const double worker_seconds = std::chrono::duration<double>(Clock::now() - worker_start).count();
 
-  const QString text = QString::fromUtf16(line.data(), static_cast<int>(line.size()));
   const auto plain_start = Clock::now();
   FILE* plain = std::fopen((folder + "/plain.txt").c_str(), "ab");
-  for (int i = 0; i < kRateLines; ++i) {
-    const QByteArray bytes = text.toLatin1();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), plain);
-  }
+  for (int i = 0; i < kRateLines; ++i)
+    std::fwrite(line.data(), 1, line.size(), plain);
   std::fclose(plain);
   const double plain_seconds = std::chrono::duration<double>(Clock::now() - plain_start).count();
 

@@ -1,0 +1,109 @@
+#ifndef CLIENT_FEEDBACK_DIALOG_ADV_REPORT_H_
+#define CLIENT_FEEDBACK_DIALOG_ADV_REPORT_H_
+
+#include <QMetaObject>
+#include <QString>
+#include <QVector>
+
+#include "client/dialog_base.h"
+#include "client/feedback/report_categories.h"
+
+class QLabel;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QPushButton;
+class Ui_DialogAdvReport;
+class WidgetImagePreviewFull;
+class WindowHandler;
+
+// The feedback form: a category, a description of at most 1500 characters,
+// up to three picture tiles (an empty one, when there is one, last) and the
+// consent to send the client's logs, which is the user setting
+// "advice"."up_log". While it is open it replaces the built-in categories by
+// the classroom service's list, keeping the chosen category by its id, and
+// reads the login (user id from the browser's cookies, class id from the
+// page address). Everything runs on the GUI thread.
+//
+// The parent carries the properties "render_pid" and "cur_url"; the dialog
+// takes them over and clears them on the parent. The submission works on
+// what the accessors below give and drives the three overlays; Confirm and
+// Retry are its buttons.
+class DialogAdvReport : public CDialogBase {
+  Q_OBJECT
+
+ public:
+  DialogAdvReport(QString picturePath, QWidget* parent);
+  ~DialogAdvReport() override;
+
+  // No submission step is running (the loading overlay is hidden).
+  bool allowElegantClose() override;
+
+  // Pictures: the last tile takes a new one, and an empty tile follows while
+  // fewer than three are filled.
+  void addImage(const QString& path);
+  // A filled tile takes another picture; when that is refused the tile goes,
+  // so that no empty tile is left in the middle.
+  void replaceImage(WidgetImagePreviewFull* tile, const QString& path);
+  void delImage(WidgetImagePreviewFull* tile);
+  QVector<WidgetImagePreviewFull*> tiles() const;
+
+  QString adviceText() const;
+  // The selected category; -1 and "" while none is selected.
+  int categoryId() const;
+  QString categoryText() const;
+  bool logConsent() const;
+  QString userId() const { return user_id_; }
+  QString classId() const { return class_id_; }
+
+ public slots:
+  void showMaskLoadingLayout(bool isShow);
+  // The classroom service's answer to the category list request.
+  void onCategoryListReply(QNetworkReply* reply);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
+
+ private:
+  void initCategories();
+  void initMaskLayoutUI();
+  QWidget* makePanel(const QMargins& margins, const char* icon, const char* headline);
+  QPushButton* makePanelButton(const char* image);
+  void placeCategoryHint();
+  void autoEnabledComfirmBtn();
+  void onCategoryIndexChanged(int index);
+  void onAdviceTextChanged();
+  // Keeps the description within its limit, cutting what came last.
+  void slot_EditTextChanged();
+  void onLogConsentChanged();
+  void showCategories(const QVector<ReportCategory>& categories);
+
+  void onStartRequests();
+  void getCategoryOnline();
+  void getLoginInfo();
+
+  void addEmptyImage();
+  bool setImage(WidgetImagePreviewFull* tile, const QString& path);
+  void slot_ImgClicked();
+  void slot_ImgDeleteClicked();
+  void slot_ImgContextMenu(const QPoint& position);
+  void onImageSaveAction(WidgetImagePreviewFull* tile);
+  void onImageCopyAction(WidgetImagePreviewFull* tile);
+
+  Ui_DialogAdvReport* ui_;
+  QMetaObject::Connection category_connection_;
+  WindowHandler* handler_ = nullptr;
+  QWidget* loading_layer_ = nullptr;
+  QWidget* success_panel_ = nullptr;
+  QWidget* failure_panel_ = nullptr;
+  QPushButton* retry_button_ = nullptr;
+  QLabel* category_hint_ = nullptr;
+  QNetworkAccessManager* network_ = nullptr;
+  bool login_read_ = false;
+  QString user_id_;
+  QString class_id_;
+};
+
+#endif  // CLIENT_FEEDBACK_DIALOG_ADV_REPORT_H_

@@ -200,16 +200,18 @@ void DialogAdvReport::getCategoryOnline() {
   const QString url = AdviceCategoryListUrl();
   if (url.isEmpty())
     return;
-  network_ = new QNetworkAccessManager(this);
-  category_connection_ = connect(network_, &QNetworkAccessManager::finished, this,
+  auto* network = new QNetworkAccessManager(this);
+  category_connection_ = connect(network, &QNetworkAccessManager::finished, this,
                                  &DialogAdvReport::onCategoryListReply, Qt::DirectConnection);
-  network_->get(QNetworkRequest(QUrl(url)));
+  network->get(QNetworkRequest(QUrl(url)));
 }
 
 void DialogAdvReport::onCategoryListReply(QNetworkReply* reply) {
   const CategoryListReply list =
       ParseCategoryListReply(reply->readAll(), reply->error() != QNetworkReply::NoError);
   reply->deleteLater();
+  if (reply->manager())
+    reply->manager()->deleteLater();
   if (!list.failure.isEmpty()) {
     qDebug() << list.failure;
     return;

@@ -9,7 +9,6 @@
 #include "client/feedback/report_categories.h"
 
 class QLabel;
-class QNetworkAccessManager;
 class QNetworkReply;
 class QPushButton;
 class Ui_DialogAdvReport;
@@ -98,9 +97,9 @@ class DialogAdvReport : public CDialogBase {
   QWidget* loading_layer_ = nullptr;
   QWidget* success_panel_ = nullptr;
   QWidget* failure_panel_ = nullptr;
+  // The failure panel's Retry, which the submission answers.
   QPushButton* retry_button_ = nullptr;
   QLabel* category_hint_ = nullptr;
-  QNetworkAccessManager* network_ = nullptr;
   bool login_read_ = false;
   QString user_id_;
   QString class_id_;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include "client/feedback/feedback_chrome.h"
 #include "client/feedback/feedback_steps.h"
 #include "client/feedback/temporary_file.h"
 #include "client/feedback/window_capture.h"
@@ -17,20 +18,12 @@ DialogAdvCapture::DialogAdvCapture(QWindow* window, QWidget* parent)
     : CDialogBase(parent), ui_(new Ui_DialogAdvCapture) {
   ui_->setupUi(this);
   setStyleSheet(QString("font: \"%1\"").arg(QApplication::font().family()));
-  setWindowFlag(Qt::WindowCloseButtonHint, true);
-  setWindowFlag(Qt::Tool, true);
-
-  handler_ = new WindowHandler(this, ui_->rootVLayout, ui_->hFrameCaption, ui_->macSysBtns,
-                               ui_->winSysBtns, true);
-  handler_->setWindowFramelessFlags(WindowHandler::kBalanceCaption, false);
-  ui_->lblCaption->setAlignment(Qt::AlignCenter);
-  connect(handler_, &WindowHandler::closeClicked, this, &QWidget::close);
+  handler_ = AttachFeedbackChrome(this, ui_);
 
   setWidgetBackgroundImage(ui_->btnSave, "btn_save_n", "btn_save_h", "btn_save_s", "", "");
   setWidgetBackgroundImage(ui_->btnSaveAndR, "btn_saver_n", "btn_saver_h", "btn_saver_s", "", "");
   connect(ui_->btnSave, &QPushButton::clicked, this, &DialogAdvCapture::onSaveClicked);
   connect(ui_->btnSaveAndR, &QPushButton::clicked, this, &DialogAdvCapture::onSaveAndReportClicked);
-  connect(this, &QWidget::windowTitleChanged, ui_->lblCaption, &QLabel::setText);
 
   captureWindowAndSaveToFile(window, capture_path_);
   ui_->qwPreview->setFrame(true);

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "client/feedback/classroom_service.h"
+#include "client/feedback/feedback_chrome.h"
 #include "client/feedback/feedback_steps.h"
 #include "client/feedback/report_text.h"
 #include "client/feedback/temporary_file.h"
@@ -53,14 +54,7 @@ DialogAdvReport::DialogAdvReport(QString picturePath, QWidget* parent)
   placeCategoryHint();
   category_hint_->show();
 
-  setWindowFlag(Qt::WindowCloseButtonHint, true);
-  setWindowFlag(Qt::Tool, true);
-  handler_ = new WindowHandler(this, ui_->rootVLayout, ui_->hFrameCaption, ui_->macSysBtns,
-                               ui_->winSysBtns, true);
-  handler_->setWindowFramelessFlags(WindowHandler::kBalanceCaption, false);
-  ui_->lblCaption->setAlignment(Qt::AlignCenter);
-  connect(handler_, &WindowHandler::closeClicked, this, &QWidget::close);
-  connect(this, &QWidget::windowTitleChanged, ui_->lblCaption, &QLabel::setText);
+  handler_ = AttachFeedbackChrome(this, ui_);
   setWindowTitle(tr("Provide Advice / Report Bugs"));
 
   initMaskLayoutUI();

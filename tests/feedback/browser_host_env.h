@@ -1,9 +1,12 @@
 #ifndef TESTS_FEEDBACK_BROWSER_HOST_ENV_H_
 #define TESTS_FEEDBACK_BROWSER_HOST_ENV_H_
 
+#include <memory>
 #include <string>
 
-#include "tests/support/temp_dir.h"
+namespace webhost_test {
+class HostEnvironment;
+}
 
 namespace feedback_test {
 
@@ -21,7 +24,7 @@ class BrowserHost {
   bool SetCookie(const std::string& site, const std::string& name, const std::string& value);
 
  private:
-  test_support::TempDir dir_;
+  std::unique_ptr<webhost_test::HostEnvironment> environment_;
   bool initialised_ = false;
 };
 

@@ -148,11 +148,11 @@ TEST_F(PictureTileTest, ACopyLivesAsLongAsTheTileShowsIt) {
   const QString second = Offer("second.png", Encoded(Plain(50, 50), "png"));
   WidgetImagePreviewFull tile;
   tile.setPreviewImage(first);
-  const QString first_copy = tile.previewImage();
   tile.setPreviewImage(second);
-  EXPECT_FALSE(QFileInfo::exists(first_copy));
+  // The first copy is gone; only the second one's is left.
   EXPECT_EQ(FilesIn(folders_.privateTemp()),
             QStringList{QFileInfo(tile.previewImage()).fileName()});
+  EXPECT_EQ(QImage(tile.previewImage()).size(), QSize(50, 50));
   tile.setPreviewImage(QString());
   EXPECT_TRUE(tile.isEmptyImage());
   EXPECT_EQ(FilesIn(folders_.privateTemp()), QStringList{});

@@ -353,6 +353,7 @@ void DialogAdvReport::onImageCopyAction(WidgetImagePreviewFull* tile) {
 
 void DialogAdvReport::initMaskLayoutUI() {
   loading_layer_ = new QWidget(this);
+  loading_layer_->setObjectName("loadingLayer");
   loading_layer_->setStyleSheet(
       "QWidget{background-color:rgba(255,255,255,180);border-radius:4px;}");
   auto* spinner = new QLabel(loading_layer_);

@@ -247,6 +247,20 @@ TEST_F(ReportDialogTest, TheLoginIsReadFromTheCookiesAndThePageAddress) {
   EXPECT_EQ(parent_.property("cur_url").toString(), QString());
 }
 
+TEST_F(ReportDialogTest, TheLoadingLayerCoversTheFormWhileASubmissionRuns) {
+  ServeCategories(500, "");
+  auto dialog = Open();
+  ASSERT_TRUE(ui_session::ShowAndWait(dialog.get()));
+  EXPECT_TRUE(dialog->allowElegantClose());
+  dialog->showMaskLoadingLayout(true);
+  EXPECT_FALSE(dialog->allowElegantClose());
+  auto* layer = dialog->findChild<QWidget*>("loadingLayer");
+  ASSERT_TRUE(layer && layer->isVisible());
+  EXPECT_EQ(layer->geometry(), dialog->rect().adjusted(1, 1, -1, -1));
+  dialog->showMaskLoadingLayout(false);
+  EXPECT_TRUE(dialog->allowElegantClose());
+}
+
 TEST(ClassIdTest, IsTheDigitsOfTheFirstParameter) {
   const struct {
     const char* url;

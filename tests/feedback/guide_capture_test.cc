@@ -4,12 +4,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "client/feedback/dialog_guide_capture.h"
 #include "tests/client_ui/ui_session.h"
 
 namespace {
+
+// Mean absolute channel difference of `shown` from `path` drawn at its size,
+// over the opaque body of the bubble (below the arrow's row).
+double BodyDifference(const QImage& shown, const QString& path, int scale) {
+  const QImage picture =
+      QImage(path).scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  double sum = 0;
+  int count = 0;
+  for (int y = 12 * scale; y < 40 * scale; ++y) {
+    for (int x = 8 * scale; x < 258 * scale; ++x, ++count) {
+      const QRgb p = shown.pixel(x, y);
+      const QRgb q = picture.pixel(x, y);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+             std::abs(qBlue(p) - qBlue(q));
+    }
+  }
+  return sum / (3.0 * count);
+}
 
 bool Orange(const QColor& c) {
   return c.red() > 200 && c.green() > 60 && c.green() < 170 && c.blue() < 90;
@@ -34,6 +53,12 @@ TEST(GuideCaptureTest, IsAFramelessBubbleAboveOtherWindows) {
   EXPECT_TRUE(Orange(shown.pixelColor(6 * scale, 30 * scale)));
   EXPECT_TRUE(Orange(shown.pixelColor(188 * scale, 4 * scale)));
   EXPECT_FALSE(Orange(shown.pixelColor(40 * scale, 2 * scale)));
+  if (scale == 2) {
+    const double sharp = BodyDifference(shown, ":/imgs-2/guide_capture_mac", scale);
+    const double blurred = BodyDifference(shown, ":/imgs/guide_capture_mac", scale);
+    EXPECT_LT(sharp, 1.5);
+    EXPECT_GT(blurred, 2 * sharp + 1);
+  }
 }
 
 }  // namespace

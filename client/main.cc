@@ -1,0 +1,12 @@
+#include <cstdlib>
+
+#include "client/app_life.h"
+#include "client/client_application.h"
+
+int main(int argc, char** argv) {
+  if (!ClientApplication::claimProcess())
+    return 0;
+  // The browser is embedded by X11 window reparenting.
+  setenv("QT_QPA_PLATFORM", "xcb", 0);
+  return runApp(argc, argv, QString::fromStdString(GetAppdataPath()));
+}

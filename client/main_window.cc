@@ -95,11 +95,9 @@ void MainWindow::initViews() {
   initSystemMenu();
 }
 
-// The application's menu bar stays hidden: this desktop has no global menu
-// for it.
+// The application's menu bar, without menus; it is never shown.
 void MainWindow::initSystemMenu() {
   menu_bar_ = std::make_unique<QMenuBar>();
-  menu_bar_->setNativeMenuBar(true);
 }
 
 // The update windows take over from here: they make their manager and

@@ -84,11 +84,9 @@ void PopupWindow::initViews() {
   initSystemMenu();
 }
 
-// The application's menu bar, with its one empty menu, stays hidden: this
-// desktop has no global menu for it.
+// The application's menu bar with its one empty menu; it is never shown.
 void PopupWindow::initSystemMenu() {
   menu_bar_ = std::make_unique<QMenuBar>();
-  menu_bar_->setNativeMenuBar(true);
   menu_bar_->addMenu("app");
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 constexpr double kStartGoal = 1.3;
 constexpr double kMemoryGoal = 1.3;
 constexpr double kQuitGoalSeconds = 0.5;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/support/random_bytes.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ std::string StartDownload(const std::string& url,
 class DownloadE2eTest : public e2e::E2eTest {};
 
 TEST_F(DownloadE2eTest, ReportsProgressAndTheFinalResult) {
-  const std::string body(256 * 1024, 'q');
+  const std::string body = test_support::RandomBytes(256 * 1024, 2);
   server_.Slow("/file.bin", body, 16 * 1024, milliseconds(10));
   server_.Slow("/stalled.bin", body, 16 * 1024, milliseconds(10), 64 * 1024);
   server_.Reply("/page.html", 200, Page("download"), "text/html");

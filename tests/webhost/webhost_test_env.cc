@@ -6,14 +6,6 @@
 
 #include <X11/Xlib.h>
 
-// The toolkits allocate inside system libraries built without frame
-// pointers, where the fast unwinder loses the frames that tell their leaks
-// apart. The full unwinder makes every allocation slower, so only the
-// programs that drive the toolkits use it.
-extern "C" const char* __asan_default_options() {
-  return "fast_unwind_on_malloc=0";
-}
-
 namespace webhost_test {
 
 HostEnvironment::HostEnvironment(const std::string& config_json) {

@@ -72,8 +72,9 @@ TEST_F(DownloadE2eTest, ReportsProgressAndTheFinalResult) {
     const std::string final = browser.Evaluate("window.final");
     EXPECT_EQ(final.substr(0, c.final.size()), c.final);
     EXPECT_EQ(test_support::Exists(folder + file), c.kept);
-    if (c.kept)
+    if (c.kept) {
       EXPECT_EQ(test_support::ReadFile(folder + file), body);
+    }
     EXPECT_EQ(browser.Evaluate("String(percents.length > 0 && percents.every(function(p, i) {"
                                "  return p >= 0 && p <= 100 && (i == 0 || p >= percents[i - 1]);"
                                "}))"),

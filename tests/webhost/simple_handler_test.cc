@@ -203,7 +203,10 @@ TEST_F(SimpleHandlerTest, ScreenshotShowsThePageWhereTheViewIs) {
   ASSERT_TRUE(PumpUntil([&] { return observer.HasTitle("green"); }));
   QImage shot;
   const QPoint origin = frame.container()->mapToGlobal(QPoint(0, 0));
+  // The screen is shared with the other tests' windows: this one goes on top
+  // before each look.
   const bool green = PumpUntil([&] {
+    frame.top().raise();
     shot =
         QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(), 640, 480).toImage();
     return shot.pixelColor(320, 240) == QColor(0x12, 0xab, 0x34) &&

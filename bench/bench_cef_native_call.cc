@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <jsc/jsc.h>
 
+#include "bench/support/goal.h"
 #include "include/cef_v8.h"
 #include "platform/cef/src/v8_impl.h"
 #include "platform/cef/standalone/standalone_host.h"
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
   if (bare > 0 && layer > 0) {
     const double ratio = layer / bare;
     std::printf("per call: bare %.3f us, layer %.3f us, ratio %.2fx (goal <= 2x) %s\n",
-                bare / kCallsPerRun, layer / kCallsPerRun, ratio, ratio <= 2 ? "met" : "NOT met");
+                bare / kCallsPerRun, layer / kCallsPerRun, ratio, bench::Verdict(ratio <= 2));
   }
   g_page = nullptr;
   return 0;

@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "src/common/util/md5.h"
+#include "bench/support/file_md5.h"
+#include "bench/support/goal.h"
 #include "src/common/util/util.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,24 +35,6 @@ bool WriteRandomFile(const std::string& path) {
     }
   }
   return close(fd) == 0;
-}
-
-std::string OpenSslFileMd5(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0)
-    return std::string();
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
-  EVP_DigestInit_ex(context, EVP_md5(), nullptr);
-  std::vector<unsigned char> buffer(64 * 1024);
-  ssize_t n;
-  while ((n = read(fd, buffer.data(), buffer.size())) > 0)
-    EVP_DigestUpdate(context, buffer.data(), static_cast<size_t>(n));
-  close(fd);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_DigestFinal_ex(context, digest, &length);
-  EVP_MD_CTX_free(context);
-  return MD5::bytesToHexString(digest, length);
 }
 
 // The best of kRounds, in MiB per second; `digest` gets the result.
@@ -81,8 +62,8 @@ int main() {
   std::string ours;
   std::string openssl;
   // Warm the page cache so that both read from memory.
-  OpenSslFileMd5(path);
-  double openssl_speed = BestSpeed([&] { return OpenSslFileMd5(path); }, &openssl);
+  bench::OpenSslFileMd5(path);
+  double openssl_speed = BestSpeed([&] { return bench::OpenSslFileMd5(path); }, &openssl);
   double our_speed = BestSpeed([&] { return util::getFileMd5(path); }, &ours);
   if (ours != openssl) {
     std::fprintf(stderr, "digests differ: %s %s\n", ours.c_str(), openssl.c_str());
@@ -90,6 +71,6 @@ int main() {
   }
   double ratio = our_speed / openssl_speed;
   std::printf("util::getFileMd5 %.0f MiB/s, OpenSSL MD5 %.0f MiB/s, ratio %.2f (goal 0.90) %s\n",
-              our_speed, openssl_speed, ratio, ratio >= 0.9 ? "met" : "NOT met");
+              our_speed, openssl_speed, ratio, bench::Verdict(ratio >= 0.9));
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/goal.h"
 #include "include/cef_v8.h"
 #include "platform/cef/standalone/standalone_host.h"
 #include "src/common/media/vintrel_callback.h"
@@ -140,7 +141,9 @@ int main() {
   }
   std::printf("relay: %.0f frames/s of %dx%d I420\n", relay, kWidth, kHeight);
   std::printf("memcpy twice: %.0f frames/s\n", bound);
-  std::printf("ratio: %.2f (goal >= 0.5, and >= 200 frames/s)\n", relay / bound);
+  const double ratio = relay / bound;
+  std::printf("ratio: %.2f (goal >= 0.5, and >= 200 frames/s) %s\n", ratio,
+              bench::Verdict(ratio >= 0.5 && relay >= 200));
   std::printf("engine alone (no relay): %.0f frames/s, ratio %.2f\n", engine, engine / bound);
   return 0;
 }

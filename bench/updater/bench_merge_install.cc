@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/goal.h"
 #include "platform/update_relay/updater_client.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zip/zip_builder.h"
@@ -152,6 +153,7 @@ int main() {
   printf("merge install of %d files, %zu MB: %.2f s\n", kFiles, kFiles * kFileSize / 1000000,
          merge);
   printf("unzip then cp -a: %.2f s\n", baseline);
-  printf("ratio: %.2f (goal: at most 1.5)\n", merge / baseline);
+  const double ratio = merge / baseline;
+  printf("ratio: %.2f (goal: at most 1.5) %s\n", ratio, bench::Verdict(ratio <= 1.5));
   return 0;
 }

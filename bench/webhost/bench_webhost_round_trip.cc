@@ -1,7 +1,7 @@
 // A page's setCookie with a reply callback (page -> browser -> page) against
-// what the engine itself must do for the same work: a bare WebKitUserMessage
-// round trip over the same channel plus a bare cookie-manager add of the same
-// cookie with its completion, per call.
+// what the engine itself must do for the same work: a bare round trip of the
+// same shape (a script message that the browser side answers) plus a bare
+// cookie-manager add of the same cookie with its completion, per call.
 #include <QApplication>
 
 #include <unistd.h>
@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "include/cef_values.h"
-#include "platform/cef/wire/process_message_codec.h"
+#include "bench/support/goal.h"
 #include "platform/webhost/browser_host.h"
 #include "platform/webhost/callback.h"
 #include "platform/webhost/cef_manager.h"
@@ -36,8 +35,8 @@ void Serve(Done done) {
     g_main_context_iteration(nullptr, TRUE);
 }
 
-// Microseconds per setCookie call, chained so that each waits for its reply;
-// the page reports through its title.
+// Microseconds per call, chained so that each waits for its reply; the page
+// reports through its title.
 double PageRoundTrip(e2e::E2eBrowser& browser, const std::string& call) {
   std::vector<std::string>& titles = browser.observer().titles;
   titles.clear();
@@ -63,27 +62,25 @@ double PageRoundTrip(e2e::E2eBrowser& browser, const std::string& call) {
   return std::atof(titles.back().c_str() + 5);
 }
 
-// Microseconds per message to the page answered by the web process.
-double BareRoundTrip(WebKitWebView* view) {
-  const gint64 start = g_get_monotonic_time();
-  for (int i = 0; i < kCalls; ++i) {
-    CefRefPtr<CefListValue> arguments = CefListValue::Create();
-    arguments->SetInt(0, i);
-    bool answered = false;
-    webkit_web_view_send_message_to_page(
-        view, webkit_user_message_new("bench_ping", cef_wire::EncodeArguments(arguments)), nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-          GError* error = nullptr;
-          WebKitUserMessage* reply =
-              webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), result, &error);
-          g_clear_object(&reply);
-          g_clear_error(&error);
-          *static_cast<bool*>(data) = true;
-        },
-        &answered);
-    Serve([&] { return answered; });
-  }
-  return static_cast<double>(g_get_monotonic_time() - start) / kCalls;
+// The page's call of the same shape without the bridge: a script message to
+// the browser side, which replies at once, the page going on in the reply's
+// continuation.
+constexpr char kBarePing[] = "window.webkit.messageHandlers.benchPing.postMessage(left).then(next)";
+
+gboolean ReplyToPing(WebKitUserContentManager*,
+                     JSCValue* value,
+                     WebKitScriptMessageReply* reply,
+                     gpointer) {
+  webkit_script_message_reply_return_value(reply, value);
+  return TRUE;
+}
+
+void AnswerPings(WebKitWebView* view) {
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, "benchPing",
+                                                                         nullptr);
+  g_signal_connect(manager, "script-message-with-reply-received::benchPing",
+                   G_CALLBACK(ReplyToPing), nullptr);
 }
 
 // Microseconds per cookie that the view's cookie manager stores: the page's
@@ -159,8 +156,9 @@ int main(int argc, char* argv[]) {
       status = 1;
     } else {
       WebKitWebView* view = browser.handler().host()->view();
+      AnswerPings(view);
       PageRoundTrip(browser, kSetCookie);
-      BareRoundTrip(view);
+      PageRoundTrip(browser, kBarePing);
       BareCookieAdd(view);
       std::vector<double> set;
       std::vector<double> get;
@@ -169,7 +167,7 @@ int main(int argc, char* argv[]) {
       for (int round = 0; round < kRounds; ++round) {
         set.push_back(PageRoundTrip(browser, kSetCookie));
         get.push_back(PageRoundTrip(browser, kGetCookie));
-        bare.push_back(BareRoundTrip(view));
+        bare.push_back(PageRoundTrip(browser, kBarePing));
         cookie.push_back(BareCookieAdd(view));
       }
       const double set_us = Median(set);
@@ -178,12 +176,12 @@ int main(int argc, char* argv[]) {
       std::printf("setCookie with reply, page -> browser -> page: %8.1f us per call\n", set_us);
       std::printf("getCookie with reply (no store write):         %8.1f us per call\n",
                   Median(get));
-      std::printf("bare WebKitUserMessage round trip:             %8.1f us per call\n",
+      std::printf("bare script message with reply:                %8.1f us per call\n",
                   Median(bare));
       std::printf("bare cookie-manager add with completion:       %8.1f us per call\n",
                   Median(cookie));
       std::printf("ratio setCookie / (round trip + cookie add): %.2fx (goal: at most %.1fx): %s\n",
-                  ratio, kGoal, ratio <= kGoal ? "met" : "NOT met");
+                  ratio, kGoal, bench::Verdict(ratio <= kGoal));
     }
   }
   CCefManager::getInstance()->uninitializeCef();

@@ -8,6 +8,7 @@
 #include "include/cef_task.h"
 #include "include/cef_v8.h"
 #include "include/wrapper/cef_closure_task.h"
+#include "platform/cef/src/v8_impl.h"
 #include "platform/cef/standalone/standalone_host.h"
 
 namespace {
@@ -74,21 +75,42 @@ TEST(RendererTasks, ATaskThatRepostsItselfDoesNotStarveTheLoop) {
   EXPECT_EQ(2, runs);
 }
 
+// Notes the thread on which the engine value it watches is finalised.
+struct FinalisedOn {
+  static void Watch(CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> value, FinalisedOn* to) {
+    JSCValue* js = cef_internal::V8ValueImpl::Unwrap(value)->ToJS(
+        cef_internal::V8ContextImpl::Unwrap(context)->js());
+    g_object_weak_ref(G_OBJECT(js), &FinalisedOn::Note, to);
+    g_object_unref(js);
+  }
+  static void Note(gpointer data, GObject*) {
+    static_cast<FinalisedOn*>(data)->thread = std::this_thread::get_id();
+  }
+  std::thread::id thread;
+};
+
 TEST(RendererTasks, ScriptValuesReleasedOnAnotherThreadAreFreedOnTheRenderer) {
   cef_standalone::StandaloneHost host;
   CefRefPtr<CefFrame> frame = host.CreateBrowser()->GetMainFrame();
   CefRefPtr<CefV8Context> context = host.LoadDocument(frame);
+  constexpr int kValues = 100;
+  std::vector<FinalisedOn> finalised(kValues);
   std::vector<CefRefPtr<CefV8Value>> values;
-  for (int i = 0; i < 100; ++i)
+  for (int i = 0; i < kValues; ++i) {
     values.push_back(host.Eval(frame, "({n: " + std::to_string(i) + "})"));
+    FinalisedOn::Watch(context, values.back(), &finalised[i]);
+  }
   std::thread worker([values = std::move(values), context]() mutable {
     values.clear();
     context = nullptr;
   });
   worker.join();
   context = nullptr;
+  for (const FinalisedOn& value : finalised)
+    ASSERT_EQ(value.thread, std::thread::id()) << "freed before the renderer ran its tasks";
   host.RunPendingTasks();
-  // The document still works after the deferred releases ran.
+  for (const FinalisedOn& value : finalised)
+    ASSERT_EQ(value.thread, std::this_thread::get_id());
   EXPECT_EQ("3", host.EvalJson(frame, "1 + 2"));
 }
 

@@ -68,8 +68,6 @@ TEST_F(DownloadTest, DownloadFileReadsItsOptionsInKeyOrder) {
 
 TEST_F(DownloadTest, MatchingMd5AnswersLaterWithoutAskingAndOtherFilesAreFetchedAnew) {
   WriteFile(DownloadDir() + "m/same.bin", "abc");
-  WriteFile(DownloadDir() + "m/upper.bin", "abc");
-  WriteFile(DownloadDir() + "m/nomd5.bin", "abc");
   const std::string id =
       Run("return ZaVozodu.downloadFile({url: 'https://f.test/1', path: 'm/same.bin', md5: '" +
           std::string(kAbcMd5) + "'}, rec('p'), rec('r'));");
@@ -80,16 +78,26 @@ TEST_F(DownloadTest, MatchingMd5AnswersLaterWithoutAskingAndOtherFilesAreFetched
   EXPECT_EQ("[[\"r\",0,\"" + DownloadDir() + "m/same.bin\"]]", Got());
   EXPECT_TRUE(Exists(DownloadDir() + "m/same.bin"));
 
-  std::string upper = kAbcMd5;
-  for (char& c : upper)
-    c = static_cast<char>(toupper(c));
-  Run("ZaVozodu.downloadFile({url: 'https://f.test/2', path: 'm/upper.bin', md5: '" + upper +
-      "'}, rec('p'), rec('r'));"
-      "ZaVozodu.downloadSticker({url: 'https://f.test/3', path: 'm/nomd5.bin'}, rec('p'),"
-      " rec('r'));");
-  EXPECT_EQ(2u, host_->SentNamed("msg_download_file").size());
-  EXPECT_FALSE(Exists(DownloadDir() + "m/upper.bin"));
-  EXPECT_FALSE(Exists(DownloadDir() + "m/nomd5.bin"));
+  const std::string abc_md5 = kAbcMd5;
+  const struct {
+    const char* path;
+    const char* content;
+    std::string call;
+  } kFetchedAnew[] = {
+      {"m/other.bin", "abd", "downloadFile({url: U, path: 'm/other.bin', md5: '" + abc_md5 + "'"},
+      // The digest of "xyz" in capitals.
+      {"m/upper.bin", "xyz",
+       "downloadFile({url: U, path: 'm/upper.bin', md5: 'D16FB36F0911F878998C136191AF705E'"},
+      {"m/nomd5.bin", "abc", "downloadSticker({url: U, path: 'm/nomd5.bin'"},
+  };
+  for (const auto& c : kFetchedAnew) {
+    SCOPED_TRACE(c.path);
+    host_->ClearSent();
+    WriteFile(DownloadDir() + c.path, c.content);
+    Run("var U = 'https://f.test/2'; ZaVozodu." + c.call + "}, rec('p'), rec('r'));");
+    EXPECT_EQ(1u, host_->SentNamed("msg_download_file").size());
+    EXPECT_FALSE(Exists(DownloadDir() + c.path));
+  }
 }
 
 TEST_F(DownloadTest, ReportsReachTheLatestRequestOfAUrlUntilItsFinalReport) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/support/random_bytes.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ std::string StartDownload(const std::string& url,
 class DownloadE2eTest : public e2e::E2eTest {};
 
 TEST_F(DownloadE2eTest, ReportsProgressAndTheFinalResult) {
-  const std::string body(256 * 1024, 'q');
+  const std::string body = test_support::RandomBytes(256 * 1024, 2);
   server_.Slow("/file.bin", body, 16 * 1024, milliseconds(10));
   server_.Slow("/stalled.bin", body, 16 * 1024, milliseconds(10), 64 * 1024);
   server_.Reply("/page.html", 200, Page("download"), "text/html");
@@ -71,8 +72,9 @@ TEST_F(DownloadE2eTest, ReportsProgressAndTheFinalResult) {
     const std::string final = browser.Evaluate("window.final");
     EXPECT_EQ(final.substr(0, c.final.size()), c.final);
     EXPECT_EQ(test_support::Exists(folder + file), c.kept);
-    if (c.kept)
+    if (c.kept) {
       EXPECT_EQ(test_support::ReadFile(folder + file), body);
+    }
     EXPECT_EQ(browser.Evaluate("String(percents.length > 0 && percents.every(function(p, i) {"
                                "  return p >= 0 && p <= 100 && (i == 0 || p >= percents[i - 1]);"
                                "}))"),

@@ -89,6 +89,9 @@ TEST_F(RendererWakeTest, TaskPostedByARunningTaskRunsOnALaterWake) {
                             ran_.push_back("first");
                             Post("second", 0);
                           })));
+  // One loop iteration per wake: the one that ran the first task ran no more.
+  ServeUntil(1);
+  EXPECT_EQ(ran_, (std::vector<std::string>{"first"}));
   ServeUntil(2);
   EXPECT_EQ(ran_, (std::vector<std::string>{"first", "second"}));
 }

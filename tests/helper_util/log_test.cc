@@ -62,10 +62,14 @@ TEST_F(LogTest, PageTextPassesThroughVerbatim) {
   EXPECT_EQ(lines[1], "brdg ");
 }
 
-TEST(Log, WithoutSinkLinesAreDropped) {
-  ASSERT_EQ(webhost::callback, nullptr);
+TEST_F(LogTest, WithoutSinkLinesAreDropped) {
+  util::log("%s", "before");
+  webhost::callback = nullptr;
   util::log("%s", "nowhere");
   util::error("%d", 1);
+  webhost::callback = &sink_;
+  util::log("%s", "after");
+  EXPECT_EQ(sink_.lines(), (std::vector<std::string>{"brdg before", "brdg after"}));
 }
 
 }  // namespace

@@ -3,16 +3,17 @@
 #include <openssl/evp.h>
 
 #include <fstream>
-#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "src/common/util/util.h"
+#include "tests/support/random_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using test_support::RandomBytes;
 using test_support::TempDir;
 using test_support::WriteFile;
 
@@ -27,14 +28,6 @@ std::string OpenSslMd5(const std::string& data) {
   unsigned int length = 0;
   EVP_Digest(data.data(), data.size(), digest, &length, EVP_md5(), nullptr);
   return MD5::bytesToHexString(digest, length);
-}
-
-std::string RandomBytes(size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& c : bytes)
-    c = static_cast<char>(random());
-  return bytes;
 }
 
 TEST(Md5, RfcTestSuite) {

@@ -111,14 +111,20 @@ TEST_F(RendererTest, EachBrowserAnnouncesTheProcessAndTheMachineKeyIsSetOnce) {
 
 TEST_F(RendererTest, ReleasesForUnknownFramesAndFramesSharingALowKeyAreHarmless) {
   Start();
+  // A pending reply of the main frame shows that its entries survive.
+  Run("globalThis.got = 0; ZaVozodu.getCookie(function() { globalThis.got++; });");
   // Two frames whose ids agree in the low 32 bits share one handler entry.
   CefRefPtr<CefFrame> a = host_->CreateChildFrame(main_, "a", "https://a.test/", 0x100000007);
   CefRefPtr<CefFrame> b = host_->CreateChildFrame(main_, "b", "https://b.test/", 0x200000007);
+  CefRefPtr<CefFrame> never = host_->CreateChildFrame(main_, "never", "https://n.test/");
   host_->LoadDocument(a);
   host_->LoadDocument(b);
   host_->ReleaseContext(a);
   host_->ReleaseContext(b);  // its entry went with a's release
+  host_->ReleaseContext(never);
   EXPECT_EQ("\"1.2.3\"", Run("return ZaVozodu.getVersion();"));
+  Deliver("msg_get_cookie", List("[0]"));
+  EXPECT_EQ("1", Run("return globalThis.got;"));
 }
 
 }  // namespace

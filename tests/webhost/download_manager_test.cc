@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/random_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_ca.h"
 #include "tests/support/test_server.h"
@@ -71,7 +72,7 @@ class DownloadManagerTest : public ::testing::Test {
 
 TEST_F(DownloadManagerTest, WritesTheFileAndReportsItsPath) {
   TestServer server(TestServer::Scheme::kHttps);
-  const std::string body(300000, 'q');
+  const std::string body = test_support::RandomBytes(300000, 1);
   server.Reply("/file.zip", 200, body);
   test_support::WriteFile(folder() + "/stickers/a.zip", "outdated");
   const DownloadReport report = Download({server.Url("/file.zip"), "stickers/a.zip", Md5(body), 0});

@@ -203,7 +203,10 @@ TEST_F(SimpleHandlerTest, ScreenshotShowsThePageWhereTheViewIs) {
   ASSERT_TRUE(PumpUntil([&] { return observer.HasTitle("green"); }));
   QImage shot;
   const QPoint origin = frame.container()->mapToGlobal(QPoint(0, 0));
+  // The screen is shared with the other tests' windows: this one goes on top
+  // before each look.
   const bool green = PumpUntil([&] {
+    frame.top().raise();
     shot =
         QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(), 640, 480).toImage();
     return shot.pixelColor(320, 240) == QColor(0x12, 0xab, 0x34) &&
@@ -380,25 +383,28 @@ TEST_F(SimpleHandlerTest, FailedLoadIsLogged) {
 TEST_F(SimpleHandlerTest, MessageLoopIgnoresAPlainQuit) {
   bool quit_seen = false;
   qint64 nested_ms = -1;
+  // Each step starts from the one before, so that a busy machine cannot run
+  // the dialog in the quit's own pass of the loop, before the loop runs again,
+  // nor end it early.
   QTimer::singleShot(50, [&] {
     quit_seen = true;
     QCoreApplication::quit();
+    QTimer::singleShot(50, [&] {
+      QEventLoop dialog;
+      QTimer::singleShot(150, &dialog, &QEventLoop::quit);
+      QElapsedTimer nested;
+      nested.start();
+      dialog.exec();
+      nested_ms = nested.elapsed();
+      CCefManager::getInstance()->quitMessageLoop();
+    });
   });
-  QTimer::singleShot(100, [&] {
-    QEventLoop dialog;
-    QTimer::singleShot(150, &dialog, &QEventLoop::quit);
-    QElapsedTimer nested;
-    nested.start();
-    dialog.exec();
-    nested_ms = nested.elapsed();
-  });
-  QTimer::singleShot(400, [] { CCefManager::getInstance()->quitMessageLoop(); });
   QElapsedTimer clock;
   clock.start();
   CCefManager::getInstance()->runMessageLoop();
   EXPECT_TRUE(quit_seen);
   EXPECT_GE(nested_ms, 140);
-  EXPECT_GE(clock.elapsed(), 390);
+  EXPECT_GE(clock.elapsed(), 240);
 }
 
 TEST_F(SimpleHandlerTest, BuiltInStartPageLoads) {

@@ -19,12 +19,6 @@ JSCVirtualMachine* ProcessMachine() {
 
 }  // namespace
 
-// The machine's garbage-collected heap lives to the end of the process, so the
-// leak checker of sanitized builds must not count the engine's own memory.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libjavascriptcoregtk-4.1.so\n";
-}
-
 StandaloneHost::StandaloneHost() : vm_(ProcessMachine()), renderer_(this) {}
 
 // Teardown callbacks may still send messages, so the recording must outlive it.

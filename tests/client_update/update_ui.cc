@@ -112,4 +112,15 @@ void PressEscape(QWidget& window) {
   QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
 }
 
+double FilledShare(QProgressBar* bar) {
+  const QRect area(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+  const QImage row = ui_session::Grab(QRect(area.left(), area.center().y(), area.width(), 1));
+  int filled = 0;
+  for (int x = 0; x < row.width(); ++x) {
+    const QColor c = row.pixelColor(x, 0);
+    filled += c.red() > 200 && c.green() < 160 && c.blue() < 110;
+  }
+  return double(filled) / row.width();
+}
+
 }  // namespace update_ui

@@ -2,6 +2,7 @@
 #define TESTS_CLIENT_UPDATE_UPDATE_UI_H_
 
 #include <QApplication>
+#include <QProgressBar>
 #include <QWidget>
 #include <QWindow>
 
@@ -71,6 +72,10 @@ void ClickChild(QWidget& window, const char* name);
 // A real click on the caption's close button.
 void ClickClose(QWidget& window);
 void PressEscape(QWidget& window);
+
+// The share of the bar's middle row that the screen shows in the fill's
+// colour.
+double FilledShare(QProgressBar* bar);
 
 }  // namespace update_ui
 

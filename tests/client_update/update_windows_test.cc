@@ -78,29 +78,17 @@ TEST_F(UpdateWindowsTest, ProgressShowsWholePercentAndMegabytesOfKilobytes) {
   EXPECT_EQ(Text(window, "lblDownSize"), "0M / 0M");
 }
 
-// The share of the bar's middle row in the fill's colour.
-double FilledShare(QProgressBar* bar) {
-  const QRect area(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-  const QImage row = ui_session::Grab(QRect(area.left(), area.center().y(), area.width(), 1));
-  int filled = 0;
-  for (int x = 0; x < row.width(); ++x) {
-    const QColor c = row.pixelColor(x, 0);
-    filled += c.red() > 200 && c.green() < 160 && c.blue() < 110;
-  }
-  return double(filled) / row.width();
-}
-
 TEST_F(UpdateWindowsTest, BarFillsAsTheDownloadAdvances) {
   DialogUpdating window(nullptr, false);
   ASSERT_TRUE(ui_session::ShowAndWait(&window));
   QProgressBar* bar = window.findChild<QProgressBar*>("progressBar");
-  EXPECT_LT(FilledShare(bar), 0.05);
+  EXPECT_LT(update_ui::FilledShare(bar), 0.05);
   window.UpdateProgress(1000, 250, 0);
   ui_session::Settle();
-  EXPECT_NEAR(FilledShare(bar), 0.25, 0.05);
+  EXPECT_NEAR(update_ui::FilledShare(bar), 0.25, 0.05);
   window.UpdateProgress(1000, 750, 0);
   ui_session::Settle();
-  EXPECT_NEAR(FilledShare(bar), 0.75, 0.05);
+  EXPECT_NEAR(update_ui::FilledShare(bar), 0.75, 0.05);
 }
 
 TEST_F(UpdateWindowsTest, ForcedDownloadOffersNoWayOutButEscape) {

@@ -1,7 +1,8 @@
 #include "client/dialog_update.h"
 
-#include "client/group_push_button.h"
 #include "client/chosen_text.h"
+#include "client/group_push_button.h"
+#include "client/update_chrome.h"
 #include "client/util_skin.h"
 #include "client/window_handler.h"
 #include "ui_dialog_update.h"
@@ -9,13 +10,7 @@
 DialogUpdate::DialogUpdate(QWidget* parent, bool force)
     : CDialogBase(parent), ui_(new Ui_DialogUpdate) {
   ui_->setupUi(this);
-  setWindowFlags(windowFlags() | Qt::WindowCloseButtonHint);
-  if (force)
-    setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
-  setWindowFlags(windowFlags() | Qt::Tool);
-
-  handler_ = AttachDialogChrome(this, ui_);
-  connect(handler_, &WindowHandler::closeClicked, this, &QWidget::close);
+  handler_ = AttachUpdateChrome(this, ui_, !force);
 
   setWidgetBackgroundImage(ui_->btnLater, "btn_update_cancel_n", "btn_update_cancel_h",
                            "btn_update_cancel_s", "", "");

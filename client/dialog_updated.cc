@@ -1,6 +1,7 @@
 #include "client/dialog_updated.h"
 
 #include "client/chosen_text.h"
+#include "client/update_chrome.h"
 #include "client/util_identity.h"
 #include "client/util_skin.h"
 #include "client/window_handler.h"
@@ -8,10 +9,7 @@
 
 DialogUpdated::DialogUpdated(QWidget* parent) : CDialogBase(parent), ui_(new Ui_DialogUpdated) {
   ui_->setupUi(this);
-  setWindowFlags(windowFlags() | Qt::WindowCloseButtonHint | Qt::Tool);
-
-  handler_ = AttachDialogChrome(this, ui_);
-  connect(handler_, &WindowHandler::closeClicked, this, &QWidget::close);
+  handler_ = AttachUpdateChrome(this, ui_, true);
 
   setWidgetBackgroundImage(ui_->imgLogo, "app", "", "", "", "");
   ui_->lblVersion->setText(

@@ -2,6 +2,7 @@
 
 #include "client/chosen_text.h"
 #include "client/util_skin.h"
+#include "client/update_chrome.h"
 #include "client/window_handler.h"
 #include "ui_dialog_updating.h"
 
@@ -17,13 +18,7 @@ constexpr char kProgressStyle[] =
 DialogUpdating::DialogUpdating(QWidget* parent, bool force)
     : CDialogBase(parent), ui_(new Ui_DialogUpdating) {
   ui_->setupUi(this);
-  setWindowFlags(windowFlags() | Qt::WindowCloseButtonHint);
-  if (force)
-    setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
-  setWindowFlags(windowFlags() | Qt::Tool);
-
-  handler_ = AttachDialogChrome(this, ui_);
-  connect(handler_, &WindowHandler::closeClicked, this, &QWidget::close);
+  handler_ = AttachUpdateChrome(this, ui_, !force);
 
   ui_->btnUpdatingCancel->setVisible(!force);
   setWidgetBackgroundImage(ui_->btnUpdatingCancel, "btn_cancel_update_n", "btn_cancel_update_h",

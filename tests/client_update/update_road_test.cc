@@ -2,8 +2,6 @@
 // local HTTPS update server: the user's answers, the download seen in the
 // progress window, its cancel, and the install that closes the client.
 
-#include <QCloseEvent>
-#include <QMainWindow>
 #include <QProgressBar>
 
 #include <gtest/gtest.h>
@@ -33,43 +31,15 @@ using update_ui::Script;
 using Strings = std::vector<std::string>;
 using Status = CAppUpdate::Status;
 
-constexpr int kRoadTimeoutMs = 30000;
-
 const std::string kNewClient(300 * 1024, 'n');
 
 std::string Package() {
   return updater_test::ZipBytes({{"Contents/MacOS/client", kNewClient, 0, true}});
 }
 
-class MainWindow : public QMainWindow {
- public:
-  int closes = 0;
-
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    ++closes;
-    QMainWindow::closeEvent(event);
-  }
-};
-
-class UpdateRoadTest : public ::testing::Test {
+class UpdateRoadTest : public update_ui::ManagerTest {
  protected:
   UpdateRoadTest() : server_(TestServer::Scheme::kHttps) {}
-
-  void SetUp() override {
-    update_ui::Start();
-    g_IsAppWillBeForceTerminated = false;
-    main_ = std::make_unique<MainWindow>();
-    manager_ = new CUpdateWndManager(main_.get());
-    ASSERT_TRUE(ui_session::ShowAndWait(main_.get()));
-  }
-
-  // As the client ends: the controller goes first, the windows after it.
-  void TearDown() override {
-    CAppUpdate::PureInstance();
-    main_.reset();
-    EXPECT_EQ(CAppUpdate::ExistingInstance(), nullptr);
-  }
 
   // Offers the package at "/pkg", sent in 16 KB pieces `piece_delay` apart.
   void Offer(const std::string& strategy, std::chrono::milliseconds piece_delay) {
@@ -88,16 +58,8 @@ class UpdateRoadTest : public ::testing::Test {
     return update;
   }
 
-  bool Run(Script& script, const std::function<bool()>& end) {
-    script.start();
-    return ui_session::WaitUntil([&] { return script.done() && end(); }, kRoadTimeoutMs);
-  }
-
   TestServer server_;
   app_update_test::UpdateInstall install_;
-  update_ui::EventLog events_;
-  std::unique_ptr<MainWindow> main_;
-  CUpdateWndManager* manager_ = nullptr;
 };
 
 struct AnswerCase {

@@ -1,16 +1,19 @@
 #include "tests/client_update/update_ui.h"
 
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <QThread>
+#include <QTimer>
+
+#include <memory>
 
 #include "client/app_flags.h"
 #include "client/group_push_button.h"
 #include "client/update_events.h"
-
-#include <memory>
+#include "client/update_wnd_manager.h"
+#include "platform/webhost/app_update/app_update.h"
 
 namespace update_ui {
 
@@ -71,6 +74,10 @@ std::function<bool()> SettledModal(const char* className) {
   };
 }
 
+bool NoModal() {
+  return QApplication::activeModalWidget() == nullptr;
+}
+
 Script& Script::then(std::function<bool()> ready, std::function<void()> act) {
   steps_.emplace_back(std::move(ready), std::move(act));
   return *this;
@@ -121,6 +128,34 @@ double FilledShare(QProgressBar* bar) {
     filled += c.red() > 200 && c.green() < 160 && c.blue() < 110;
   }
   return double(filled) / row.width();
+}
+
+void CountingMainWindow::closeEvent(QCloseEvent* event) {
+  ++closes;
+  QMainWindow::closeEvent(event);
+}
+
+void ManagerTest::SetUp() {
+  Start();
+  Renew();
+}
+
+void ManagerTest::TearDown() {
+  CAppUpdate::PureInstance();
+  main_.reset();
+  EXPECT_EQ(CAppUpdate::ExistingInstance(), nullptr);
+}
+
+void ManagerTest::Renew() {
+  g_IsAppWillBeForceTerminated = false;
+  main_ = std::make_unique<CountingMainWindow>();
+  manager_ = new CUpdateWndManager(main_.get());
+  ASSERT_TRUE(ui_session::ShowAndWait(main_.get()));
+}
+
+bool ManagerTest::Run(Script& script, const std::function<bool()>& end) {
+  script.start();
+  return ui_session::WaitUntil([&] { return script.done() && end(); }, 30000);
 }
 
 }  // namespace update_ui

@@ -2,16 +2,22 @@
 #define TESTS_CLIENT_UPDATE_UPDATE_UI_H_
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QWidget>
 #include <QWindow>
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "tests/client_ui/ui_session.h"
+
+class CUpdateWndManager;
 
 // What the update windows' tests share: the private X session with the GUI
 // thread recorded, the update events, and the modal windows as a person
@@ -45,6 +51,8 @@ T* ModalOnScreen() {
 // True once a modal window of the class has stayed on screen a moment.
 std::function<bool()> SettledModal(const char* className);
 
+bool NoModal();
+
 // Steps run from the event loop, each once its condition holds and the one
 // before has run. Every poll is a fresh single-shot timer, so a step may
 // open a modal window inside which the later steps run.
@@ -76,6 +84,33 @@ void PressEscape(QWidget& window);
 // The share of the bar's middle row that the screen shows in the fill's
 // colour.
 double FilledShare(QProgressBar* bar);
+
+// Counts the requests to close it.
+class CountingMainWindow : public QMainWindow {
+ public:
+  int closes = 0;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+};
+
+// A shown main window with the update-window manager as its child, the
+// update events recorded and the force-terminate flag clear.
+class ManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  // As the client ends: the update controller goes first, the windows after.
+  void TearDown() override;
+  // A fresh main window and manager in place of the last.
+  void Renew();
+  // Runs `script` until it is done and `end` holds; windows that open in
+  // its course run inside.
+  bool Run(Script& script, const std::function<bool()>& end = NoModal);
+
+  EventLog events_;
+  std::unique_ptr<CountingMainWindow> main_;
+  CUpdateWndManager* manager_ = nullptr;
+};
 
 }  // namespace update_ui
 

@@ -2,9 +2,7 @@
 // real windows and real input: its answers, its events, the progress window
 // fed from other threads, and the closing of the client after an install.
 
-#include <QCloseEvent>
 #include <QLabel>
-#include <QMainWindow>
 #include <QProgressBar>
 
 #include <gtest/gtest.h>
@@ -28,36 +26,8 @@ namespace {
 using update_ui::Script;
 using Strings = std::vector<std::string>;
 
-// Counts how often it is asked to close.
-class MainWindow : public QMainWindow {
- public:
-  int closes = 0;
-
+class UpdateWndManagerTest : public update_ui::ManagerTest {
  protected:
-  void closeEvent(QCloseEvent* event) override {
-    ++closes;
-    QMainWindow::closeEvent(event);
-  }
-};
-
-class UpdateWndManagerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    update_ui::Start();
-    g_IsAppWillBeForceTerminated = false;
-    main_ = std::make_unique<MainWindow>();
-    manager_ = new CUpdateWndManager(main_.get());
-    ASSERT_TRUE(ui_session::ShowAndWait(main_.get()));
-  }
-
-  void TearDown() override {
-    manager_ = nullptr;
-    main_.reset();
-    CAppUpdate::PureInstance();
-  }
-
-  bool Wait(const std::function<bool()>& done) { return ui_session::WaitUntil(done, 10000); }
-
   // Runs `script` while `call` runs; the script must end it.
   template <typename Call>
   auto During(Script& script, Call call) {
@@ -66,16 +36,6 @@ class UpdateWndManagerTest : public ::testing::Test {
     EXPECT_TRUE(script.done());
     return result;
   }
-
-  // Runs `script` to its end; progress windows open inside it.
-  bool Run(Script& script) {
-    script.start();
-    return Wait([&] { return script.done() && !QApplication::activeModalWidget(); });
-  }
-
-  update_ui::EventLog events_;
-  std::unique_ptr<MainWindow> main_;
-  CUpdateWndManager* manager_ = nullptr;
 };
 
 struct PromptCase {
@@ -129,10 +89,6 @@ void OnWorker(const std::function<void()>& call) {
   std::thread(call).join();
 }
 
-bool NoModal() {
-  return QApplication::activeModalWidget() == nullptr;
-}
-
 TEST_F(UpdateWndManagerTest, ReportsFromOtherThreadsReachTheOpenWindow) {
   QProgressBar* bar = nullptr;
   Script script;
@@ -148,7 +104,7 @@ TEST_F(UpdateWndManagerTest, ReportsFromOtherThreadsReachTheOpenWindow) {
               EXPECT_EQ(window->findChild<QLabel*>("lblDownSize")->text(), "50M / 100M");
               OnWorker([&] { manager_->showUpdateSuccess(); });
             })
-      .then(NoModal,
+      .then(update_ui::NoModal,
             [&] {
               // Reports for a window that has gone are dropped.
               OnWorker([&] { manager_->showUpdateProgress(102400, 102400, 300); });
@@ -178,10 +134,7 @@ TEST_F(UpdateWndManagerTest, ClientClosesOnceBothTheSuccessAndTheInstallCame) {
       {"error, install", {"error", "install"}, 0},
   };
   for (const NoticeCase& c : cases) {
-    main_ = std::make_unique<MainWindow>();
-    manager_ = new CUpdateWndManager(main_.get());
-    g_IsAppWillBeForceTerminated = false;
-    ASSERT_TRUE(ui_session::ShowAndWait(main_.get()));
+    Renew();
     Script script;
     script.then([] { return true; }, [&] { manager_->updateProgressBegin(false); })
         .onModal<DialogUpdating>([&](DialogUpdating& window) {
@@ -209,7 +162,7 @@ TEST_F(UpdateWndManagerTest, ErrorClosesTheWindowAndKeepsItsTextAsUtf8) {
   script.then([] { return true; }, [&] { manager_->updateProgressBegin(true); })
       .onModal<DialogUpdating>(
           [&](DialogUpdating&) { manager_->showUpdateError("下载失败: über"); })
-      .then(NoModal, [&] {
+      .then(update_ui::NoModal, [&] {
         manager_->showUpdateError(nullptr);
         manager_->showUpdateSuccess();
       });

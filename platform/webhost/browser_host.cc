@@ -117,8 +117,10 @@ void BrowserHost::Close(bool force) {
     FinishCloseLater(0);
     return;
   }
-  webkit_web_view_try_close(window_->view());
+  // The engine may agree to close inside try_close; that completion must
+  // replace the fallback, not the other way round.
   FinishCloseLater(kCloseFallbackMs);
+  webkit_web_view_try_close(window_->view());
 }
 
 void BrowserHost::Shutdown() {

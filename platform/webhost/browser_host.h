@@ -49,6 +49,8 @@ class BrowserHost : public BrowserWindow::Delegate, public RendererMessagePeer {
   // Releases the browser at once, without a notification.
   void Shutdown();
   bool closing() const { return closing_ || !window_; }
+  // The before-close notice has been sent, or the browser was shut down.
+  bool closed() const { return closed_; }
 
   // RendererMessagePeer:
   std::string PageUrl() override;

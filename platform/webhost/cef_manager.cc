@@ -5,6 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include <utility>
+
 #include "platform/webhost/browser_context.h"
 #include "platform/webhost/browser_host.h"
 #include "platform/webhost/callback.h"
@@ -67,6 +69,17 @@ void CCefManager::quitMessageLoop() {
     QCoreApplication::exit(0);
   else
     g_main_context_wakeup(nullptr);
+}
+
+void CCefManager::setCloseRule(std::function<void()> rule) {
+  close_rule_ = std::move(rule);
+}
+
+void CCefManager::closeClient() {
+  if (close_rule_)
+    close_rule_();
+  else
+    quitMessageLoop();
 }
 
 void CCefManager::uninitializeCef() {

@@ -1,6 +1,7 @@
 #ifndef PLATFORM_WEBHOST_CEF_MANAGER_H_
 #define PLATFORM_WEBHOST_CEF_MANAGER_H_
 
+#include <functional>
 #include <string>
 
 #include "platform/webhost/host_settings.h"
@@ -23,6 +24,12 @@ class CCefManager {
   // it, so that the client's own loops (modal dialogs) stay in its hands.
   void runMessageLoop();
   void quitMessageLoop();
+  // How the client ends itself when the framework decides that it ends (an
+  // installed update, a refused forced update): the client's own closing,
+  // so that its windows wind down their browsers first. Without a rule the
+  // loop simply ends.
+  void setCloseRule(std::function<void()> rule);
+  void closeClient();
   // Releases what browsers are left (without notifications) and the engine.
   void uninitializeCef();
 
@@ -32,6 +39,7 @@ class CCefManager {
  private:
   CCefManager() = default;
 
+  std::function<void()> close_rule_;
   bool quit_requested_ = false;
   bool running_ = false;
 };

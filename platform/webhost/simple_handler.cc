@@ -115,6 +115,10 @@ bool CefSimplehandler::IsBrowserClosing() {
   return host_->closing();
 }
 
+bool CefSimplehandler::hasBrowser() {
+  return host_->window() && !host_->closed();
+}
+
 // The engine's own pop-ups (menus, pickers) follow their window by
 // themselves; the embedded window follows its parent's size.
 void CefSimplehandler::notifyMoveOrResizeStarted() {}

@@ -48,6 +48,10 @@ class CefSimplehandler {
   void CloseAllBrowsers(bool force);
   // True while closing, once closed, and while there is no browser.
   bool IsBrowserClosing();
+  // A browser was made and its before-close notice is still to come; false
+  // for a handler that never got one (the engine did not start, a pop-up
+  // handler no page took).
+  bool hasBrowser();
   void notifyMoveOrResizeStarted();
   // Position and size in the native view's units; ratio: its device pixel
   // ratio.

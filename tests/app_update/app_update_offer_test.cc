@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/webhost/app_update/app_update_settings.h"
+#include "platform/webhost/cef_manager.h"
 
 namespace webhost {
 namespace {
@@ -79,6 +80,16 @@ TEST(UpdateOfferTest, CheckUrlAndWorkFolder) {
             "https://up.example/v2/check?app=t&version=1%262&channel=");
   EXPECT_EQ(UpdaterWorkFolder("/opt/q/updater/updater.app/Contents/MacOS/updater"),
             "/opt/q/updater/");
+}
+
+// The controller ends the client the way the client closes itself, never
+// by ending the loop behind its windows' backs.
+TEST(UpdateOfferTest, ClientEndsThroughItsCloseRule) {
+  int closes = 0;
+  CCefManager::getInstance()->setCloseRule([&] { ++closes; });
+  DefaultAppUpdateSettings().quit_client();
+  EXPECT_EQ(closes, 1);
+  CCefManager::getInstance()->setCloseRule(nullptr);
 }
 
 }  // namespace

@@ -281,6 +281,35 @@ TEST_F(SimpleHandlerTest, CloseCompletesLaterWithOneBeforeCloseNotice) {
   handler->RegisterObserver(nullptr);
 }
 
+// Without a before-unload handler nothing holds the close up: the notice
+// comes well before the 3 s fallback. A handler without a browser (the
+// engine never started) completes its close too.
+TEST_F(SimpleHandlerTest, CloseWithNothingToAskCompletesAtOnce) {
+  BrowserFrame frame(800, 600);
+  RecordingObserver observer;
+  auto handler = Open(frame, server_.Url("/title.html"), &observer);
+  ASSERT_TRUE(PumpUntil([&] { return observer.HasTitle(kTitle); }));
+  EXPECT_TRUE(handler->hasBrowser());
+  QElapsedTimer timer;
+  timer.start();
+  handler->CloseAllBrowsers(false);
+  EXPECT_TRUE(handler->hasBrowser());
+  ASSERT_TRUE(PumpUntil([&] { return observer.Count(webhost::kNotifyBeforeClose) == 1; }));
+  EXPECT_LT(timer.elapsed(), 1500);
+  EXPECT_FALSE(handler->hasBrowser());
+  handler->RegisterObserver(nullptr);
+
+  CCefManager::getInstance()->uninitializeCef();
+  RecordingObserver browserless_observer;
+  auto browserless = Open(frame, server_.Url("/title.html"), &browserless_observer);
+  EXPECT_TRUE(browserless->IsBrowserClosing());
+  EXPECT_FALSE(browserless->hasBrowser());
+  browserless->CloseAllBrowsers(false);
+  EXPECT_TRUE(PumpUntil(
+      [&] { return browserless_observer.Count(webhost::kNotifyBeforeClose) == 1; }, 1000));
+  browserless->RegisterObserver(nullptr);
+}
+
 // Keyboard focus moves into the page when asked and when the client's
 // native window gains focus.
 TEST_F(SimpleHandlerTest, FocusMovesIntoTheEmbeddedPage) {

@@ -53,7 +53,7 @@ AppUpdateSettings DefaultAppUpdateSettings() {
   const std::string executable = OwnExecutable();
   if (!executable.empty())
     settings.restart_command = {executable};
-  settings.quit_client = [] { CCefManager::getInstance()->quitMessageLoop(); };
+  settings.quit_client = [] { CCefManager::getInstance()->closeClient(); };
   return settings;
 }
 

@@ -26,7 +26,7 @@ struct AppUpdateSettings {
   // Started once this process has ended after a "restart"; empty: nothing.
   std::vector<std::string> restart_command;
   // Ends the client when no update window will (page and silent installs,
-  // a refused forced update).
+  // a refused forced update); by default CCefManager::closeClient.
   std::function<void()> quit_client;
 };
 

@@ -1,0 +1,53 @@
+#ifndef CLIENT_MAIN_WINDOW_H_
+#define CLIENT_MAIN_WINDOW_H_
+
+#include <QMainWindow>
+
+#include <memory>
+
+class CefView;
+class QMenuBar;
+class WindowHandler;
+class Ui_MainWindow;
+
+// The client's one long-lived window: its own caption (caption buttons,
+// back, forward, reload, home, the page title) over the classroom page. It
+// runs the quit handshake: the browser host's loop ends once closing has
+// been decided and the browser's before-close notice has come (at once when
+// there is no browser to wait for).
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  void show();
+  bool initWindowMinSize();
+
+ public Q_SLOTS:
+  void slot_captureClick(bool popupByCaptureBtn);
+  void OnBrowserOnSnapShot();
+  void OnBrowserOnBeforeClose();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void initViews();
+  void initSystemMenu();
+  void startUpdates();
+  void openReport(const QString& imagePath);
+  // Accepts the close; the loop ends now when no notice is to come.
+  void confirmClose();
+
+  bool browser_destroyed_ = false;
+  bool close_confirmed_ = false;
+  std::unique_ptr<Ui_MainWindow> ui_;
+  CefView* view_ = nullptr;
+  WindowHandler* handler_ = nullptr;
+  std::unique_ptr<QMenuBar> menu_bar_;
+};
+
+#endif  // CLIENT_MAIN_WINDOW_H_

@@ -1,0 +1,413 @@
+// The real client process under X: its window, its page, its start-up
+// clean-up, its log and every way it ends.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/client/client_run.h"
+#include "tests/client/x_session.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_server.h"
+
+namespace {
+
+using client_test::ClientInstall;
+using client_test::ClientProcess;
+using client_test::NoProcessLeft;
+using client_test::Rect;
+using client_test::Rgb;
+using client_test::WaitFor;
+using client_test::XSession;
+using client_test::XWindow;
+using test_support::ReadFile;
+using test_support::TestServer;
+using test_support::WriteFile;
+
+constexpr char kWindowName[] = "QUORVAT Test Window";
+constexpr char kUa[] = "QT_UA";
+constexpr Rgb kCaption{230, 234, 237};
+constexpr Rgb kPage{0x12, 0xab, 0x34};
+constexpr Rgb kTitleText{0x21, 0x21, 0x21};
+
+// The caption row as the main window's form lays it out: 35 high; after
+// the left margin (15) the three 12-pixel caption buttons 8 apart, then the
+// 24-pixel navigation buttons 20 apart.
+constexpr int kCaptionHeight = 35;
+constexpr int kFirstNavigationX = 15 + 3 * 12 + 2 * 8 + 20;
+int NavigationButtonX(int index) {
+  return kFirstNavigationX + index * (24 + 20) + 12;
+}
+constexpr int kReloadButton = 2;
+// The quit confirmation (424 x 115): "no" and "yes" are 40 x 24, 10 apart,
+// 15 from the right and 11 from the bottom.
+constexpr int kYesX = 424 - 15 - 20;
+constexpr int kNoX = 424 - 15 - 40 - 10 - 20;
+constexpr int kAnswerY = 115 - 11 - 12;
+
+std::string Page(const std::string& title, const std::string& colour, const std::string& script) {
+  return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + title +
+         "</title><style>html,body{margin:0;height:100%;background:" + colour +
+         "}</style><script>" + script + "</script></head><body></body></html>";
+}
+
+class ClientLifeTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ASSERT_FALSE(screen_.display().empty());
+    ASSERT_TRUE(x_.ok());
+    server_.Reply("/main.html", 200,
+                  Page("Klasse \xc3\xa4\xc3\xb6 \xe2\x80\x94 \xe8\xaf\xbe\xe5\xa0\x82", "#12ab34",
+                       "addEventListener('load', () => fetch('/loaded'))"),
+                  "text/html");
+  }
+
+  std::unique_ptr<ClientInstall> Install(const std::string& start_path = "/main.html") {
+    const std::string config = std::string("{\"version\":\"1.2.3\",\"ua\":\"") + kUa +
+                               "\",\"url\":\"" + server_.Url(start_path) + "\"}";
+    const std::string public_config = std::string("{\"Chinese\":false,\"mainWndName\":\"") +
+                                      kWindowName + "\",\"ua\":\"" + kUa + "\"}";
+    return std::make_unique<ClientInstall>(config, public_config);
+  }
+
+  // The client's top-level windows with the product's name, main first.
+  std::vector<XWindow> NamedWindows(ClientProcess& client) {
+    std::vector<XWindow> named;
+    for (XWindow window : x_.WindowsOf(client.pid()))
+      if (x_.Title(window) == kWindowName)
+        named.push_back(window);
+    std::sort(named.begin(), named.end(), [&](XWindow a, XWindow b) {
+      return x_.Geometry(a).width * x_.Geometry(a).height >
+             x_.Geometry(b).width * x_.Geometry(b).height;
+    });
+    return named;
+  }
+
+  XWindow MainWindowOf(ClientProcess& client) {
+    XWindow main = 0;
+    WaitFor([&] {
+      const std::vector<XWindow> named = NamedWindows(client);
+      main = named.empty() ? 0 : named.front();
+      return main != 0;
+    });
+    return main;
+  }
+
+  // A mapped window of the client other than the named ones: a dialog.
+  XWindow DialogOf(ClientProcess& client) {
+    XWindow dialog = 0;
+    WaitFor([&] {
+      for (XWindow window : x_.WindowsOf(client.pid()))
+        if (x_.Title(window) != kWindowName && x_.Geometry(window).width == 424)
+          dialog = window;
+      return dialog != 0;
+    });
+    return dialog;
+  }
+
+  bool PageShown(const Rect& window) {
+    return WaitFor([&] {
+      return x_.Share({window.x + 20, window.y + kCaptionHeight + 20, window.width - 40,
+                       window.height - kCaptionHeight - 40},
+                      kPage) > 0.95;
+    });
+  }
+
+  void Answer(XWindow dialog, int x) {
+    const Rect geometry = x_.Geometry(dialog);
+    x_.Click(geometry.x + x, geometry.y + kAnswerY);
+  }
+
+  void ExpectCleanExit(ClientProcess& client, int timeout_ms = 10000) {
+    EXPECT_EQ(client.WaitExit(timeout_ms), 0) << client.Errors();
+    EXPECT_TRUE(NoProcessLeft());
+  }
+
+  std::string OneLog(const ClientInstall& install) {
+    const std::vector<std::string> files = install.LogFiles();
+    EXPECT_EQ(files.size(), 1u);
+    return files.empty() ? "" : ReadFile(files.front());
+  }
+
+  // Tests run side by side: each has a screen of its own, so that no other
+  // test's windows stand over its clicks and pictures.
+  client_test::OwnXServer screen_{1280, 800};
+  XSession x_{screen_.display()};
+  TestServer server_;
+  std::atomic<bool> release_close_{false};
+};
+
+// Every line once and the lines in the order given.
+void ExpectLinesInOrder(const std::string& log, const std::vector<std::string>& lines) {
+  size_t from = 0;
+  for (const std::string& line : lines) {
+    const size_t at = log.find(line, from);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << line << " twice";
+    from = at + line.size();
+  }
+}
+
+TEST_F(ClientLifeTest, StartShowsThePageUnderItsCaptionOnAFreshCache) {
+  auto install = Install();
+  const std::string cache = install->data_home() + "/" + kUa + "/Partitions/quorva/Cache";
+  const std::string outside = install->dir().Path("outside");
+  WriteFile(cache + "/entry", "cached");
+  WriteFile(outside + "/keep", "sentinel");
+  std::filesystem::create_directory_symlink(outside, cache + "/link");
+
+  ClientProcess client(*install, {}, screen_.display());
+  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  const XWindow main = MainWindowOf(client);
+  ASSERT_NE(main, 0u);
+  const Rect geometry = x_.Geometry(main);
+  EXPECT_TRUE(PageShown(geometry));
+  EXPECT_GT(x_.Share({geometry.x + 300, geometry.y + 2, 200, 4}, kCaption), 0.95);
+  EXPECT_FALSE(test_support::Exists(cache + "/entry"));
+  EXPECT_EQ(ReadFile(outside + "/keep"), "sentinel");
+
+  client.Signal(SIGTERM);
+  ExpectCleanExit(client);
+  ExpectLinesInOrder(OneLog(*install),
+                     {"--browser size : width=", "--close by quit", "--browser_destroyed_ = true"});
+}
+
+// A second start raises the running client and ends; it must not delete
+// the running client's browser cache.
+TEST_F(ClientLifeTest, SecondStartLeavesTheRunningClientAlone) {
+  auto install = Install();
+  ClientProcess first(*install, {}, screen_.display());
+  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  const std::string in_use = install->data_home() + "/" + kUa + "/Partitions/quorva/Cache/in-use";
+  WriteFile(in_use, "cached");
+
+  ClientProcess second(*install, {}, screen_.display());
+  EXPECT_EQ(second.WaitExit(5000), 0) << second.Errors();
+  EXPECT_TRUE(test_support::Exists(in_use));
+  EXPECT_TRUE(first.Running());
+  EXPECT_EQ(server_.RequestCount("/loaded"), 1u);
+
+  first.Signal(SIGTERM);
+  ExpectCleanExit(first);
+}
+
+// Back, forward, reload and home clear the caption until the page reports
+// its title again; here the reloaded page is held back long enough to see it.
+TEST_F(ClientLifeTest, NavigationClearsTheCaptionUntilTheNewTitle) {
+  std::atomic<int> loads{0};
+  const std::string page = Page("Klasse \xc3\xa4\xc3\xb6 \xe2\x80\x94 \xe8\xaf\xbe\xe5\xa0\x82",
+                                "#12ab34", "addEventListener('load', () => fetch('/loaded'))");
+  server_.Handle("/main.html", [&](const httplib::Request&, httplib::Response& response) {
+    if (loads++ > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(page, "text/html");
+  });
+  auto install = Install();
+  ClientProcess client(*install, {}, screen_.display());
+  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  const XWindow main = MainWindowOf(client);
+  ASSERT_NE(main, 0u);
+  const Rect geometry = x_.Geometry(main);
+  const Rect title{geometry.x + geometry.width / 2 - 150, geometry.y + 5, 300, kCaptionHeight - 10};
+  auto title_shown = [&] { return x_.Share(title, kTitleText, 60) > 0.01; };
+  ASSERT_TRUE(WaitFor(title_shown));
+
+  x_.Click(geometry.x + NavigationButtonX(kReloadButton), geometry.y + kCaptionHeight / 2);
+  EXPECT_TRUE(WaitFor([&] { return !title_shown(); }, 1500));
+  EXPECT_TRUE(WaitFor(title_shown));
+  EXPECT_EQ(loads.load(), 2);
+
+  client.Signal(SIGTERM);
+  ExpectCleanExit(client);
+}
+
+// Pages open pop-up windows; each browser keeps one, and the pop-ups close
+// with the main window.
+TEST_F(ClientLifeTest, PopupWindowsShowTheirPageOneAtATime) {
+  const Rgb first{0x30, 0x50, 0xd0};
+  const Rgb second{0xd0, 0x50, 0x30};
+  std::atomic<bool> release{false};
+  server_.Handle("/next", [&](const httplib::Request&, httplib::Response& response) {
+    WaitFor([&] { return release.load(); }, 20000);
+    response.set_content("go", "text/plain");
+  });
+  server_.Reply("/opener.html", 200,
+                Page("opener", "#12ab34",
+                     "addEventListener('load', () => { fetch('/loaded');"
+                     " window.open('/first.html');"
+                     " fetch('/next').then(() => window.open('/second.html')); })"),
+                "text/html");
+  server_.Reply("/first.html", 200, Page("first", "#3050d0", ""), "text/html");
+  server_.Reply("/second.html", 200, Page("second", "#d05030", ""), "text/html");
+  auto install = Install("/opener.html");
+  ClientProcess client(*install, {}, screen_.display());
+  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+
+  auto popup_shows = [&](const Rgb& colour) {
+    return WaitFor([&] {
+      const std::vector<XWindow> named = NamedWindows(client);
+      if (named.size() != 2)
+        return false;
+      const Rect popup = x_.Geometry(named.back());
+      return x_.Share({popup.x + 20, popup.y + kCaptionHeight + 20, popup.width - 40,
+                       popup.height - kCaptionHeight - 40},
+                      colour) > 0.95;
+    });
+  };
+  ASSERT_TRUE(popup_shows(first));
+  const std::vector<XWindow> named = NamedWindows(client);
+  const Rect main = x_.Geometry(named.front());
+  const Rect popup = x_.Geometry(named.back());
+  EXPECT_EQ(popup.x - main.x, 40);
+  EXPECT_EQ(popup.y - main.y, 40);
+  EXPECT_EQ(popup.width, main.width - 40);
+
+  release = true;
+  EXPECT_TRUE(popup_shows(second));
+
+  x_.RequestClose(named.front());
+  const XWindow dialog = DialogOf(client);
+  ASSERT_NE(dialog, 0u);
+  Answer(dialog, kYesX);
+  ExpectCleanExit(client);
+}
+
+// The page's snapshot request opens the report with no picture of its own.
+TEST_F(ClientLifeTest, SnapshotRequestReachesTheReport) {
+  server_.Reply("/snapshot.html", 200,
+                Page("snapshot", "#12ab34",
+                     "addEventListener('load', () => { ZaVozodu.openSnapshot();"
+                     " setTimeout(() => fetch('/loaded'), 300); })"),
+                "text/html");
+  auto install = Install("/snapshot.html");
+  ClientProcess client(*install, {}, screen_.display());
+  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  client.Signal(SIGTERM);
+  ExpectCleanExit(client);
+  ExpectLinesInOrder(OneLog(*install), {"--report requested, image path: \"\""});
+}
+
+// On a 1024 x 576 screen the window takes the screen and its minimum size
+// gives way in height.
+TEST_F(ClientLifeTest, SmallScreenLowersTheMinimumSize) {
+  client_test::OwnXServer small(1024, 576);
+  ASSERT_FALSE(small.display().empty());
+  XSession x(small.display());
+  ASSERT_TRUE(x.ok());
+  auto install = Install();
+  ClientProcess client(*install, {}, small.display());
+  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  XWindow main = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    const std::vector<XWindow> windows = x.WindowsOf(client.pid());
+    for (XWindow window : windows)
+      if (x.Title(window) == kWindowName)
+        main = window;
+    return main != 0;
+  }));
+  const Rect geometry = x.Geometry(main);
+  EXPECT_EQ(geometry.width, 1024);
+  EXPECT_EQ(geometry.height, 576);
+  EXPECT_EQ(x.MinimumSize(main), std::make_pair(800, 576));
+  client.Signal(SIGTERM);
+  ExpectCleanExit(client);
+}
+
+struct Ending {
+  const char* name;
+  const char* start_path;
+  // Runs against the started client, once its page has loaded (or, without
+  // a browser, once its window shows).
+  std::function<void(ClientLifeTest&, ClientProcess&, XWindow)> act;
+  bool without_browser = false;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) {
+  *out << ending.name;
+}
+
+class ClientEndingTest : public ClientLifeTest, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(ClientEndingTest, EndsWithStatusZeroAndLeavesNoProcess) {
+  const Ending& ending = GetParam();
+  server_.Reply("/closing.html", 200,
+                Page("closing", "#12ab34",
+                     "addEventListener('load', () => { fetch('/loaded');"
+                     " fetch('/close-now').then(() => window.close()); })"),
+                "text/html");
+  server_.Handle("/close-now", [this](const httplib::Request&, httplib::Response& response) {
+    WaitFor([this] { return release_close_.load(); }, 20000);
+    response.set_content("close", "text/plain");
+  });
+  auto install = Install(ending.start_path);
+  std::vector<std::string> environment;
+  if (ending.without_browser) {
+    // The browser's data folder cannot be made: the engine does not start.
+    WriteFile(install->dir().Path("data-is-a-file"), "");
+    environment.push_back("XDG_DATA_HOME=" + install->dir().Path("data-is-a-file"));
+  }
+  ClientProcess client(*install, environment, screen_.display());
+  if (!ending.without_browser) {
+    ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  }
+  const XWindow main = MainWindowOf(client);
+  ASSERT_NE(main, 0u);
+  ending.act(*this, client, main);
+  ExpectCleanExit(client);
+}
+
+void CloseAndAnswer(ClientLifeTest& test, ClientProcess& client, XWindow main, int answer_x) {
+  test.x_.RequestClose(main);
+  const XWindow dialog = test.DialogOf(client);
+  ASSERT_NE(dialog, 0u);
+  test.Answer(dialog, answer_x);
+}
+
+const Ending kEndings[] = {
+    {"QuitSignalAsksNothing", "/main.html",
+     [](ClientLifeTest&, ClientProcess& client, XWindow) { client.Signal(SIGTERM); }},
+    {"CloseAnsweredNoKeepsTheWindow", "/main.html",
+     [](ClientLifeTest& test, ClientProcess& client, XWindow main) {
+       CloseAndAnswer(test, client, main, kNoX);
+       std::this_thread::sleep_for(std::chrono::milliseconds(800));
+       EXPECT_TRUE(client.Running());
+       EXPECT_EQ(test.x_.WindowsOf(client.pid()).size(), 1u);
+       client.Signal(SIGTERM);
+     }},
+    {"CloseAnsweredYes", "/main.html",
+     [](ClientLifeTest& test, ClientProcess& client, XWindow main) {
+       CloseAndAnswer(test, client, main, kYesX);
+     }},
+    {"QuitSignalDuringTheConfirmationEndsAtOnce", "/main.html",
+     [](ClientLifeTest& test, ClientProcess& client, XWindow main) {
+       test.x_.RequestClose(main);
+       ASSERT_NE(test.DialogOf(client), 0u);
+       client.Signal(SIGTERM);
+     }},
+    {"PageClosesItsWindow", "/closing.html",
+     [](ClientLifeTest& test, ClientProcess&, XWindow) { test.release_close_ = true; }},
+    // No browser counts as one already closing: the close asks nothing.
+    {"NoBrowserClose", "/main.html",
+     [](ClientLifeTest& test, ClientProcess&, XWindow main) { test.x_.RequestClose(main); }, true},
+    {"NoBrowserQuitSignal", "/main.html",
+     [](ClientLifeTest&, ClientProcess& client, XWindow) { client.Signal(SIGTERM); }, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Endings,
+                         ClientEndingTest,
+                         ::testing::ValuesIn(kEndings),
+                         [](const ::testing::TestParamInfo<Ending>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "tests/client/x_session.h"
+
+#include <X11/Xlib.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace client_test {
+
+bool Rgb::Near(const Rgb& other, int tolerance) const {
+  return std::abs(r - other.r) <= tolerance && std::abs(g - other.g) <= tolerance &&
+         std::abs(b - other.b) <= tolerance;
+}
+
+namespace {
+
+// Windows of other programs come and go between two requests; a request
+// about one that has gone fails, and the caller sees an empty answer.
+int IgnoreError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+}  // namespace
+
+XSession::XSession(const std::string& display)
+    : display_(XOpenDisplay(display.empty() ? nullptr : display.c_str())) {
+  XSetErrorHandler(IgnoreError);
+}
+
+XSession::~XSession() {
+  if (display_)
+    XCloseDisplay(display_);
+}
+
+std::vector<XWindow> XSession::WindowsOf(int pid) const {
+  std::vector<XWindow> found;
+  Window root_return, parent_return;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  XSync(display_, False);
+  if (!XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent_return, &children,
+                  &count))
+    return found;
+  const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, children[i], &attributes) ||
+        attributes.map_state != IsViewable)
+      continue;
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
+                           &format, &items, &after, &data) == Success &&
+        data && items == 1 && static_cast<int>(*reinterpret_cast<unsigned long*>(data)) == pid)
+      found.push_back(children[i]);
+    if (data)
+      XFree(data);
+  }
+  if (children)
+    XFree(children);
+  return found;
+}
+
+std::string XSession::Title(XWindow window) const {
+  const Atom name_atom = XInternAtom(display_, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display_, window, name_atom, 0, 1024, False, utf8, &type, &format, &items,
+                         &after, &data) == Success &&
+      data)
+    title.assign(reinterpret_cast<char*>(data), items);
+  if (data)
+    XFree(data);
+  return title;
+}
+
+Rect XSession::Geometry(XWindow window) const {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display_, window, &attributes))
+    return {};
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  return {x, y, attributes.width, attributes.height};
+}
+
+std::pair<int, int> XSession::MinimumSize(XWindow window) const {
+  XSizeHints hints;
+  long supplied = 0;
+  if (!XGetWMNormalHints(display_, window, &hints, &supplied) || !(hints.flags & PMinSize))
+    return {0, 0};
+  return {hints.min_width, hints.min_height};
+}
+
+Rgb XSession::Pixel(int x, int y) const {
+  XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image)
+    return {};
+  const unsigned long pixel = XGetPixel(image, 0, 0);
+  XDestroyImage(image);
+  return {static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
+          static_cast<int>(pixel & 0xff)};
+}
+
+double XSession::Share(const Rect& area, const Rgb& colour, int tolerance) const {
+  if (area.width <= 0 || area.height <= 0)
+    return 0;
+  XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y, area.width,
+                            area.height, AllPlanes, ZPixmap);
+  if (!image)
+    return 0;
+  long matching = 0;
+  for (int y = 0; y < area.height; ++y) {
+    for (int x = 0; x < area.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      const Rgb seen{static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
+                     static_cast<int>(pixel & 0xff)};
+      matching += seen.Near(colour, tolerance);
+    }
+  }
+  XDestroyImage(image);
+  return static_cast<double>(matching) / (static_cast<double>(area.width) * area.height);
+}
+
+void XSession::Click(int x, int y) {
+  XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+  XSync(display_, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  XSync(display_, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XSession::Key(const char* keysym_name) {
+  const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym_name));
+  XTestFakeKeyEvent(display_, code, True, CurrentTime);
+  XTestFakeKeyEvent(display_, code, False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XSession::RequestClose(XWindow window) {
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XSync(display_, False);
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeout_ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+}  // namespace client_test

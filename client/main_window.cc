@@ -14,6 +14,7 @@
 #include "client/dialog_ensure_exist.h"
 #include "client/local_log.h"
 #include "client/public_config.h"
+#include "client/update_wnd_manager.h"
 #include "client/window_handler.h"
 #include "client/window_min_size.h"
 #include "platform/webhost/app_update/app_update.h"
@@ -100,12 +101,12 @@ void MainWindow::initSystemMenu() {
   menu_bar_ = std::make_unique<QMenuBar>();
 }
 
-// The update windows take over from here: they make their manager and
-// start the first check through it.
 void MainWindow::startUpdates() {
+  update_wnd_ = new CUpdateWndManager(this);
   CAppUpdate* update = CAppUpdate::ShareInstance();
   update->cancel_update();
   update->reset_status();
+  update->check_updates(update_wnd_, false);
 }
 
 void MainWindow::slot_captureClick(bool popupByCaptureBtn) {

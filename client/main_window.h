@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class CUpdateWndManager;
 class CefView;
 class QMenuBar;
 class WindowHandler;
@@ -46,6 +47,8 @@ class MainWindow : public QMainWindow {
   bool close_confirmed_ = false;
   std::unique_ptr<Ui_MainWindow> ui_;
   CefView* view_ = nullptr;
+  // Made by the start-up timer.
+  CUpdateWndManager* update_wnd_ = nullptr;
   WindowHandler* handler_ = nullptr;
   std::unique_ptr<QMenuBar> menu_bar_;
 };

@@ -76,6 +76,10 @@ void CAppUpdate::PureInstance() {
   g_instance = nullptr;
 }
 
+CAppUpdate* CAppUpdate::ExistingInstance() {
+  return g_instance;
+}
+
 CAppUpdate::CAppUpdate() : settings_(webhost::DefaultAppUpdateSettings()) {}
 
 CAppUpdate::~CAppUpdate() {

@@ -32,6 +32,9 @@ class CAppUpdate {
 
   static CAppUpdate* ShareInstance();
   static void PureInstance();
+  // The instance if there is one; never creates it, so late callers (the
+  // update windows' own teardown) cannot bring a second one to life.
+  static CAppUpdate* ExistingInstance();
 
   // Before the first check; the defaults follow the install layout.
   void setSettings(const webhost::AppUpdateSettings& settings);

@@ -1,0 +1,118 @@
+// The update windows as a person sees them: texts, buttons, the progress
+// figures and bar.
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "client/dialog_update.h"
+#include "client/dialog_updated.h"
+#include "client/dialog_updating.h"
+#include "client/group_push_button.h"
+#include "tests/client_update/update_ui.h"
+
+namespace {
+
+QString Text(QWidget& window, const char* label) {
+  return window.findChild<QLabel*>(label)->text();
+}
+
+bool Shown(QWidget& window, const char* name) {
+  return window.findChild<QWidget*>(name)->isVisibleTo(&window);
+}
+
+class UpdateWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { update_ui::Start(); }
+};
+
+TEST_F(UpdateWindowsTest, PromptsShowTheOfferAndOnlyTheNormalOneCanBePutOff) {
+  DialogUpdate normal(nullptr, false);
+  normal.setUpdateMessage("2.0.0", "<b>Faster</b>\nlessons");
+  EXPECT_EQ(Text(normal, "lblVersion"), "New version available | V2.0.0");
+  EXPECT_EQ(normal.findChild<QPlainTextEdit*>("textVerDetail")->toPlainText(),
+            "<b>Faster</b>\nlessons");
+  EXPECT_TRUE(Shown(normal, "btnLater"));
+  EXPECT_EQ(normal.findChildren<CGroupPushButton*>().size(), 1) << "a close button";
+
+  DialogUpdate forced(nullptr, true);
+  forced.setForceUpdateMessage(nullptr, nullptr);
+  EXPECT_EQ(Text(forced, "lblVersion"), "Update to Version v or Quit");
+  EXPECT_TRUE(forced.findChild<QPlainTextEdit*>("textVerDetail")->toPlainText().isEmpty());
+  EXPECT_FALSE(Shown(forced, "btnLater"));
+  EXPECT_TRUE(forced.findChildren<CGroupPushButton*>().isEmpty());
+}
+
+struct Figures {
+  qint64 total, done;
+  int bar;
+  const char* percent;
+  const char* size;
+};
+
+TEST_F(UpdateWindowsTest, ProgressShowsWholePercentAndMegabytesOfKilobytes) {
+  const Figures cases[] = {
+      {102400, 51200, 50, "50%", "50M / 100M"},
+      {2047, 1023, 49, "49%", "0M / 1M"},
+      {0, 0, 0, "0%", "0M / 0M"},
+      {0, 5000, 0, "0%", "4M / 0M"},
+      {-1, 10, 0, "0%", "0M / 0M"},
+      // 6 GB: the product of done and 100 passes 32 bits.
+      {6291456, 6291455, 99, "99%", "6143M / 6144M"},
+  };
+  DialogUpdating window(nullptr, false);
+  QProgressBar* bar = window.findChild<QProgressBar*>("progressBar");
+  for (const Figures& c : cases) {
+    window.UpdateProgress(c.total, c.done, 512);
+    EXPECT_EQ(bar->value(), c.bar) << c.total << " " << c.done;
+    EXPECT_EQ(Text(window, "lblDownPercent"), c.percent) << c.total << " " << c.done;
+    EXPECT_EQ(Text(window, "lblDownSize"), c.size) << c.total << " " << c.done;
+  }
+  window.UpdateProgress(100, 30, 0);
+  window.ResetUpdateProgress();
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(Text(window, "lblDownPercent"), "0%");
+  EXPECT_EQ(Text(window, "lblDownSize"), "0M / 0M");
+}
+
+TEST_F(UpdateWindowsTest, BarFillsAsTheDownloadAdvances) {
+  DialogUpdating window(nullptr, false);
+  ASSERT_TRUE(ui_session::ShowAndWait(&window));
+  QProgressBar* bar = window.findChild<QProgressBar*>("progressBar");
+  EXPECT_LT(update_ui::FilledShare(bar), 0.05);
+  window.UpdateProgress(1000, 250, 0);
+  ui_session::Settle();
+  EXPECT_NEAR(update_ui::FilledShare(bar), 0.25, 0.05);
+  window.UpdateProgress(1000, 750, 0);
+  ui_session::Settle();
+  EXPECT_NEAR(update_ui::FilledShare(bar), 0.75, 0.05);
+}
+
+TEST_F(UpdateWindowsTest, ForcedDownloadOffersNoWayOutButEscape) {
+  DialogUpdating normal(nullptr, false);
+  EXPECT_TRUE(Shown(normal, "btnUpdatingCancel"));
+  EXPECT_EQ(normal.findChildren<CGroupPushButton*>().size(), 1);
+  EXPECT_EQ(Text(normal, "lblDownloading"), "Downloading");
+  EXPECT_EQ(Text(normal, "lblDownloadtime"), "It may take a few minutes. Please wait.");
+
+  DialogUpdating forced(nullptr, true);
+  EXPECT_FALSE(Shown(forced, "btnUpdatingCancel"));
+  EXPECT_TRUE(forced.findChildren<CGroupPushButton*>().isEmpty());
+  update_ui::Script script;
+  script.onModal<DialogUpdating>(update_ui::PressEscape).start();
+  EXPECT_EQ(forced.exec(), 0);
+}
+
+TEST_F(UpdateWindowsTest, UpToDateWindowShowsTheVersionAndCloses) {
+  DialogUpdated window(nullptr);
+  EXPECT_TRUE(Text(window, "lblVersion").startsWith("Version V"));
+  EXPECT_EQ(Text(window, "lblUpdateDetail"), "Already updated to the latest Version");
+  update_ui::Script script;
+  script.onModal<DialogUpdated>(update_ui::ClickClose).start();
+  EXPECT_EQ(window.exec(), 0);
+}
+
+}  // namespace

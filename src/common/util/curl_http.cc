@@ -127,6 +127,8 @@ int curl_http_downloader::Download(const std::string& url,
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &header_text);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, file_);
+  // The default 16 KB receive buffer costs up to a third of the rate on fast links.
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 102400L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options_.connect_timeout_seconds);

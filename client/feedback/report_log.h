@@ -1,0 +1,63 @@
+#ifndef CLIENT_FEEDBACK_REPORT_LOG_H_
+#define CLIENT_FEEDBACK_REPORT_LOG_H_
+
+#include <QObject>
+
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "client/background_writer.h"
+#include "client/feedback/report_record.h"
+
+// The client's analytics log. Any thread queues an event with one call; the
+// singleton's worker hands them one at a time to the analytics SDK, which
+// stages each in "QUORVATEACHER/Report.dat" of the private temporary folder
+// and delivers it to the collector. Every event is named
+// page_trigger_ziduruduzarudod and carries the six common properties read at
+// the first send.
+//
+// Once the client quits without asking (Util_IsAppWillBeForceTerminated)
+// nothing more is handed to the SDK: what is still queued is dropped at the
+// end. At any other end what is still queued is staged, so the next start
+// delivers it.
+class CReportLog : public QObject {
+  Q_OBJECT
+
+ public:
+  // The first call initialises the SDK and, unless the client is already
+  // quitting without asking, starts the worker. GUI thread only, like
+  // PureInstance.
+  static CReportLog* ShareInstance();
+  // Stops the worker and ends the SDK. A worker that does not stop within
+  // 3500 ms (held inside the SDK) is logged and its instance left alive, so
+  // it never runs on freed memory; the pointer is null afterwards either way.
+  static void PureInstance();
+
+  // Null texts count as empty; both are UTF-8. Also written to the local log.
+  void qos(const char* event, const char* msg);
+  // Values outside ReportEventType queue nothing.
+  void advice(ReportEventType type);
+  void adviceImageBtnClicked(bool add);
+
+ public slots:
+  void onThreadReport();
+
+ private:
+  CReportLog();
+  ~CReportLog() override;
+
+  void enqueue(ReportEvent event);
+  void AppendBaseInfos();
+  // Hands the event to the SDK's staging file.
+  void stage(const ReportEvent& event);
+
+  std::mutex lock_;
+  std::deque<ReportEvent> queue_;
+  // The common properties; worker thread only while it runs.
+  std::unique_ptr<ReportRecord> g_pulishFileds;
+  bool has_worker_ = false;
+  BackgroundWriter writer_{std::chrono::milliseconds::zero()};
+};
+
+#endif  // CLIENT_FEEDBACK_REPORT_LOG_H_

@@ -126,7 +126,7 @@ TEST_F(ReportLogTest, CacheCleanUpFailuresAreQualityEvents) {
 // answers: events are staged, the end stays well within its wait, and the
 // next start delivers everything once the collector is back.
 TEST_F(ReportLogTest, EventsWaitStagedWhileTheCollectorIsDown) {
-  test_support::SilentListener silent;
+  test_support::SilentListener silent("127.0.0.1");
   const std::string refusing = "http://127.0.0.1:1/sa";
   const std::string silent_url = silent.Url("/sa");
   int sent = 0;

@@ -5,19 +5,22 @@
 
 namespace test_support {
 
-// A socket of 127.0.0.2 that takes connections and never answers: an
-// address other than 127.0.0.1 that still stays on this machine.
+// A socket that takes connections and never answers. By default on
+// 127.0.0.2: an address other than 127.0.0.1 that still stays on this
+// machine.
 class SilentListener {
  public:
-  SilentListener();
+  explicit SilentListener(const std::string& address = "127.0.0.2");
   ~SilentListener();
   SilentListener(const SilentListener&) = delete;
   SilentListener& operator=(const SilentListener&) = delete;
 
-  // "http://127.0.0.2:<port>" + path.
+  // "http://<address>:<port>" + path.
   std::string Url(const std::string& path) const;
+  int port() const { return port_; }
 
  private:
+  std::string address_;
   int fd_;
   int port_ = 0;
 };

@@ -86,12 +86,14 @@ DialogAdvReport::DialogAdvReport(QString picturePath, QWidget* parent)
     parent->setProperty("cur_url", QString());
   }
 
+  initSubmission();
   QTimer::singleShot(0, this, &DialogAdvReport::onStartRequests);
   if (!picturePath.isEmpty())
     addImage(picturePath);
 }
 
 DialogAdvReport::~DialogAdvReport() {
+  endSubmission();
   disconnect(category_connection_);
   delete ui_;
 }

@@ -5,10 +5,15 @@
 #include <QString>
 #include <QVector>
 
+#include <mutex>
+#include <thread>
+
 #include "client/dialog_base.h"
 #include "client/feedback/report_categories.h"
 
 class QLabel;
+class NetworkManager;
+class NetworkReply_Qiniu;
 class QNetworkReply;
 class QPushButton;
 class Ui_DialogAdvReport;
@@ -59,6 +64,25 @@ class DialogAdvReport : public CDialogBase {
   // The classroom service's answer to the category list request.
   void onCategoryListReply(QNetworkReply* reply);
 
+  // The submission (dialog_adv_report_submit.cc): Confirm starts a run of
+  // steps, each ending in uploadAllResult: every picture not yet uploaded,
+  // then, with the consent, the renderer's dump and the client's log zipped
+  // and uploaded, then the feedback record posted. A failed run shows the
+  // failure panel; Retry resumes where it stopped. Confirm starts a
+  // 60-second limit that fails the run when its next step begins.
+  void slot_ComfirmClicked();
+  void onRetryClicked();
+  void uploadAll();
+  void onUploadAllResult(bool isSuccess, QString errMessage);
+  // The zip that the log worker made; this dialog removes it.
+  void UploadLogFilesInMainThread(QString zipPathName);
+
+ signals:
+  void uploadAllResult(bool isSuccess, QString errMessage);
+
+ protected:
+  void timerEvent(QTimerEvent* event) override;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -91,6 +115,21 @@ class DialogAdvReport : public CDialogBase {
   void onImageSaveAction(WidgetImagePreviewFull* tile);
   void onImageCopyAction(WidgetImagePreviewFull* tile);
 
+  void initSubmission();
+  void StaratTimerComfirmTimeOut(bool start);
+  bool uploadPictures();
+  WidgetImagePreviewFull* findFirstUnUploadImage() const;
+  void onPictureUploaded(NetworkManager* manager, NetworkReply_Qiniu* reply);
+  bool uploadLogs();
+  // On the log worker: dumps renderer `pid` and zips the dump and the log.
+  void dumpAndZipLogs(int pid);
+  void onLogZipUploaded(NetworkManager* manager, NetworkReply_Qiniu* reply, const QString& zipPath);
+  void postReport();
+  void onReportPosted(NetworkManager* manager, QNetworkReply* reply);
+  // Joins the log worker, so none outlives the dialog, and removes the zips
+  // it made that no upload has finished with.
+  void endSubmission();
+
   Ui_DialogAdvReport* ui_;
   QMetaObject::Connection category_connection_;
   WindowHandler* handler_ = nullptr;
@@ -103,6 +142,15 @@ class DialogAdvReport : public CDialogBase {
   bool login_read_ = false;
   QString user_id_;
   QString class_id_;
+
+  int confirm_timer_id_ = -1;
+  bool abort_flag_ = false;
+  std::thread log_worker_;
+  // Guards the zip the worker handed over and this dialog has not taken yet.
+  std::mutex zip_lock_;
+  QString handed_zip_;
+  // The zip being uploaded; removed when the result comes or the dialog goes.
+  QString uploading_zip_;
 };
 
 #endif  // CLIENT_FEEDBACK_DIALOG_ADV_REPORT_H_

@@ -96,9 +96,10 @@ std::string ObjectStore::BucketToken() const {
   return Token(kBucket, time(nullptr) + 3600);
 }
 
-void ObjectStore::RefuseNext(int status) {
+void ObjectStore::RefuseNext(int status, int after) {
   std::lock_guard<std::mutex> lock(mutex_);
   refuse_next_ = status;
+  refuse_after_ = after;
 }
 
 void ObjectStore::Preload(const std::string& key, const std::string& content) {
@@ -146,7 +147,9 @@ void ObjectStore::OnUpload(const CapturedRequest& request, httplib::Response& re
   if (int refused = CheckToken(request.parts.at("token").second, key))
     return Answer(response, refused, R"({"error":"token refused"})");
   std::lock_guard<std::mutex> lock(mutex_);
-  if (refuse_next_) {
+  if (refuse_next_ && refuse_after_ > 0) {
+    --refuse_after_;
+  } else if (refuse_next_) {
     int status = refuse_next_;
     refuse_next_ = 0;
     return Answer(response, status, R"({"error":"refused"})");

@@ -34,8 +34,9 @@ class ObjectStore {
   // A token for the whole bucket valid for an hour.
   std::string BucketToken() const;
 
-  // The next upload that passes the token checks is answered `status`.
-  void RefuseNext(int status);
+  // The next upload that passes the token checks, after `after` more, is
+  // answered `status`.
+  void RefuseNext(int status, int after = 0);
   // Marks `key` as stored already.
   void Preload(const std::string& key, const std::string& content);
 
@@ -53,6 +54,7 @@ class ObjectStore {
   mutable std::mutex mutex_;
   std::map<std::string, std::string> objects_;
   int refuse_next_ = 0;
+  int refuse_after_ = 0;
 };
 
 }  // namespace test_support

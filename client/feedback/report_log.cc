@@ -2,7 +2,9 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <iterator>
+#include <thread>
 
 #include "client/app_flags.h"
 #include "client/cache_events.h"
@@ -19,6 +21,7 @@ namespace sa = sensors_analytics;
 // Every SDK call is bounded well below this, so only a worker stuck outside
 // the SDK outlasts it.
 constexpr unsigned long kQuitWaitMs = 3500;
+constexpr std::chrono::milliseconds kAnswerGrace{300};
 
 CReportLog* g_reportLog = nullptr;
 
@@ -59,7 +62,12 @@ void CReportLog::PureInstance() {
   Util_SetCacheEventSink(nullptr);
   g_reportLog = nullptr;
   if (report->has_worker_) {
-    // Ends a delivery under way, so the worker is not held on the network.
+    // A delivery under way gets a moment for its answer, so that what the
+    // collector took is not sent again by the next start; then it is ended,
+    // so the worker is not held on the network.
+    const auto grace = std::chrono::steady_clock::now() + kAnswerGrace;
+    while (report->delivering_ && std::chrono::steady_clock::now() < grace)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     sa::ClearQueue();
     if (!report->writer_.stop(kQuitWaitMs)) {
       CLocalLog::ShareInstance()->log("log thread is not quited");
@@ -130,19 +138,26 @@ void CReportLog::onThreadReport() {
   // Taken a burst at a time, so that callers seldom meet the worker on the
   // lock; still handed over one per pass.
   std::deque<ReportEvent> taken;
-  while (!writer_.quitting() && !Util_IsAppWillBeForceTerminated()) {
+  while (!writer_.quitting()) {
     if (taken.empty()) {
       std::lock_guard<std::mutex> hold(lock_);
       taken.swap(queue_);
     }
+    // Checked after the take: an event queued after the flag was set is
+    // then sure to see it.
+    if (Util_IsAppWillBeForceTerminated())
+      break;
     if (taken.empty()) {
       writer_.waitForWork();
       continue;
     }
     stage(taken.front());
     taken.pop_front();
-    if (!Util_IsAppWillBeForceTerminated())
+    if (!Util_IsAppWillBeForceTerminated()) {
+      delivering_ = true;
       sa::FlushPart(1, true);
+      delivering_ = false;
+    }
   }
   std::lock_guard<std::mutex> hold(lock_);
   queue_.insert(queue_.begin(), std::make_move_iterator(taken.begin()),

@@ -3,6 +3,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -29,7 +30,8 @@ class CReportLog : public QObject {
   // quitting without asking, starts the worker. GUI thread only, like
   // PureInstance.
   static CReportLog* ShareInstance();
-  // Stops the worker and ends the SDK. A worker that does not stop within
+  // Stops the worker (a delivery under way has 300 ms for its answer before
+  // it is ended) and ends the SDK. A worker that does not stop within
   // 3500 ms (held inside the SDK) is logged and its instance left alive, so
   // it never runs on freed memory; the pointer is null afterwards either way.
   static void PureInstance();
@@ -57,6 +59,8 @@ class CReportLog : public QObject {
   // The common properties; worker thread only while it runs.
   std::unique_ptr<ReportRecord> g_pulishFileds;
   bool has_worker_ = false;
+  // The worker is inside a delivery.
+  std::atomic<bool> delivering_{false};
   BackgroundWriter writer_{std::chrono::milliseconds::zero()};
 };
 

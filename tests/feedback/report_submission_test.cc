@@ -185,6 +185,17 @@ TEST_F(ReportSubmissionTest, ARetryUploadsOnlyWhatIsMissingAndPostsTheWholeRecor
   EXPECT_EQ(feedback_test::FilesIn(suite->folders.privateTemp()), QStringList());
 }
 
+TEST_F(ReportSubmissionTest, ADialogGoingDuringTheLogStepLeavesNoFileBehind) {
+  suite->collection.Reply(kRecordPath, 200, "{}", "application/json");
+  parent_.setProperty("render_pid", static_cast<int>(getpid()));
+  auto dialog = Form(QString(), true);
+  Confirm(*dialog);
+  ASSERT_TRUE(ui_session::WaitUntil([&] { return !dialog->allowElegantClose(); }));
+  dialog.reset();
+  ui_session::Settle(1500);
+  EXPECT_EQ(feedback_test::FilesIn(suite->folders.privateTemp()), QStringList());
+}
+
 TEST_F(ReportSubmissionTest, OnlyATwoHundredAnswerAcceptsTheRecord) {
   TestServer elsewhere(TestServer::Scheme::kHttps);
   elsewhere.Reply("/moved", 200, "{}", "application/json");

@@ -12,6 +12,7 @@
 #include "client/browser_window_chrome.h"
 #include "client/cef_view.h"
 #include "client/dialog_ensure_exist.h"
+#include "client/feedback/report_log.h"
 #include "client/local_log.h"
 #include "client/public_config.h"
 #include "client/update_wnd_manager.h"
@@ -110,6 +111,7 @@ void MainWindow::startUpdates() {
 }
 
 void MainWindow::slot_captureClick(bool popupByCaptureBtn) {
+  CReportLog::ShareInstance()->advice(ReportEventType::TakeScreenshot);
   QString image_path;
   if (popupByCaptureBtn) {
     // The capture dialog supplies the picture and whether to report it.

@@ -156,6 +156,9 @@ ClientProcess::ClientProcess(const ClientInstall& install,
       {"XDG_DATA_HOME", install.data_home()},
       {"XDG_STATE_HOME", install.state_home()},
       {"XDG_RUNTIME_DIR", install.runtime_dir()},
+      // Analytics staged beside the install and sent nowhere.
+      {"TMPDIR", install.dir().path()},
+      {"QUORVAT_SENSORS_URL", "http://127.0.0.1:1/sa"},
   };
   if (!display.empty())
     set.emplace_back("DISPLAY", display);

@@ -12,7 +12,6 @@
 #include "client/browser_window_chrome.h"
 #include "client/cef_view.h"
 #include "client/dialog_ensure_exist.h"
-#include "client/feedback/report_log.h"
 #include "client/local_log.h"
 #include "client/public_config.h"
 #include "client/update_wnd_manager.h"
@@ -47,6 +46,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::show() {
   QWidget::show();
+  showCaptureGuide();
   if (QWindow* window = windowHandle())
     connect(window, &QWindow::screenChanged, this, &MainWindow::initWindowMinSize,
             Qt::DirectConnection);
@@ -64,8 +64,6 @@ void MainWindow::initViews() {
   };
   for (const auto& [button, name] : buttons)
     SkinCaptionButton(button, name);
-  // The feedback path starts from the page's snapshot request.
-  ui_->btnCapture->hide();
   ui_->btnMenu->hide();
 
   const DllString start_url = WebHost_GetBrowserDefaulURL();
@@ -91,9 +89,7 @@ void MainWindow::initViews() {
     connect(button, &QPushButton::clicked, view_, step);
     connect(button, &QPushButton::clicked, ui_->lblCaption, &QLabel::clear);
   }
-  connect(ui_->btnCapture, &QPushButton::clicked, this, [this] { slot_captureClick(true); });
-
-  ui_->btnCapture->setToolTip("Take a screenshot and report the issue to us");
+  initCaptureButton();
   initSystemMenu();
 }
 
@@ -110,31 +106,19 @@ void MainWindow::startUpdates() {
   update->check_updates(update_wnd_, false);
 }
 
-void MainWindow::slot_captureClick(bool popupByCaptureBtn) {
-  CReportLog::ShareInstance()->advice(ReportEventType::TakeScreenshot);
-  QString image_path;
-  if (popupByCaptureBtn) {
-    // The capture dialog supplies the picture and whether to report it.
-    CLocalLog::ShareInstance()->log("--capture is not available");
-    return;
-  }
-  setProperty("render_pid", view_ ? view_->render_process_id : 0);
-  setProperty("cur_url", view_ ? view_->browserCurrentUrl() : QString());
-  openReport(image_path);
-}
-
-void MainWindow::OnBrowserOnSnapShot() {
-  slot_captureClick(false);
-}
-
-// The report dialog opens here.
-void MainWindow::openReport(const QString& imagePath) {
-  CLocalLog::ShareInstance()->log("--report requested, image path: \"" + imagePath + "\"");
-}
-
 void MainWindow::paintEvent(QPaintEvent* event) {
   event->ignore();
   handler_->paintBackgroudStyleAsMainWindow(event);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  slot_guidePosition();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  slot_guidePosition();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -7,6 +7,7 @@
 
 class CUpdateWndManager;
 class CefView;
+class DialogGuideCapture;
 class QMenuBar;
 class WindowHandler;
 class Ui_MainWindow;
@@ -15,7 +16,10 @@ class Ui_MainWindow;
 // back, forward, reload, home, the page title) over the classroom page. It
 // runs the quit handshake: the browser host's loop ends once closing has
 // been decided and the browser's before-close notice has come (at once when
-// there is no browser to wait for).
+// there is no browser to wait for). The page's snapshot request opens the
+// report dialog; the capture button (hidden unless QUORVAT_SHOW_CAPTURE_BUTTON
+// is 1) plays the shutter, runs the capture dialog and reports its picture
+// when asked to, and has a guide bubble beside it on the user's first start.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -30,16 +34,21 @@ class MainWindow : public QMainWindow {
   void slot_captureClick(bool popupByCaptureBtn);
   void OnBrowserOnSnapShot();
   void OnBrowserOnBeforeClose();
+  // Keeps the guide bubble's arrow on the capture button, under the caption.
+  void slot_guidePosition();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void initViews();
   void initSystemMenu();
+  void initCaptureButton();
+  void showCaptureGuide();
   void startUpdates();
-  void openReport(const QString& imagePath);
   // Accepts the close; the loop ends now when no notice is to come.
   void confirmClose();
 
@@ -51,6 +60,7 @@ class MainWindow : public QMainWindow {
   CUpdateWndManager* update_wnd_ = nullptr;
   WindowHandler* handler_ = nullptr;
   std::unique_ptr<QMenuBar> menu_bar_;
+  DialogGuideCapture* guide_ = nullptr;
 };
 
 #endif  // CLIENT_MAIN_WINDOW_H_

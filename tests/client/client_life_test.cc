@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -38,6 +39,8 @@ constexpr char kUa[] = "QT_UA";
 constexpr Rgb kCaption{230, 234, 237};
 constexpr Rgb kPage{0x12, 0xab, 0x34};
 constexpr Rgb kTitleText{0x21, 0x21, 0x21};
+constexpr Rgb kWhite{0xff, 0xff, 0xff};
+constexpr Rgb kOrange{0xF5, 0x78, 0x45};
 
 // The caption row as the main window's form lays it out: 35 high; after
 // the left margin (15) the three 12-pixel caption buttons 8 apart, then the
@@ -282,19 +285,152 @@ TEST_F(ClientLifeTest, PopupWindowsShowTheirPageOneAtATime) {
   ExpectCleanExit(client);
 }
 
-// The page's snapshot request opens the report with no picture of its own.
-TEST_F(ClientLifeTest, SnapshotRequestReachesTheReport) {
+// The feedback road through the client's own windows.
+class ClientFeedbackTest : public ClientLifeTest {
+ public:
+  void Prepare(const std::string& start_path = "/main.html") {
+    install_ = Install(start_path);
+    // Save and Report makes the Desktop folder the user folders name.
+    WriteFile(install_->dir().Path("config/user-dirs.dirs"),
+              "XDG_DESKTOP_DIR=\"" + desktop() + "\"\n");
+    std::filesystem::create_directories(install_->dir().Path("tmp"));
+  }
+
+  std::vector<std::string> Environment(bool capture_button) const {
+    std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + install_->dir().Path("config"),
+                                            "TMPDIR=" + install_->dir().Path("tmp")};
+    if (capture_button)
+      environment.push_back("QUORVAT_SHOW_CAPTURE_BUTTON=1");
+    return environment;
+  }
+
+  std::string desktop() const { return install_->dir().Path("Desktop"); }
+  std::string shutter_copy() const {
+    return install_->dir().Path("tmp/quorvat-" + std::to_string(getuid()) + "/snapshot.mp3");
+  }
+
+  // The client's window with this title once it is mapped; 0 when none came.
+  XWindow Titled(ClientProcess& client, const std::string& title) {
+    XWindow found = 0;
+    WaitFor([&] {
+      for (XWindow window : x_.WindowsOf(client.pid()))
+        if (x_.Title(window) == title)
+          found = window;
+      return found != 0;
+    });
+    return found;
+  }
+
+  // The middle of the lowest orange outline in the right half of the area:
+  // the bottom edge of its right-hand button.
+  std::pair<int, int> LowestOrangeOnTheRight(const Rect& area) {
+    for (int y = area.y + area.height - 1; y > area.y + area.height - 60; --y) {
+      int sum = 0, count = 0;
+      for (int x = area.x + area.width / 2; x < area.x + area.width; ++x)
+        if (x_.Pixel(x, y).Near(kOrange, 24)) {
+          sum += x;
+          ++count;
+        }
+      if (count > 20)
+        return {sum / count, y};
+    }
+    return {-1, -1};
+  }
+
+  std::unique_ptr<ClientInstall> install_;
+};
+
+constexpr char kReportTitle[] = "Provide Advice / Report Bugs";
+constexpr char kCaptureTitle[] = "Save a screenshot / Report an issue";
+
+// The page's snapshot request opens the report form at once: no shutter, no
+// picture in its tiles. The quit signal during the form ends the client.
+TEST_F(ClientFeedbackTest, SnapshotRequestOpensTheReport) {
   server_.Reply("/snapshot.html", 200,
                 Page("snapshot", "#12ab34",
                      "addEventListener('load', () => { ZaVozodu.openSnapshot();"
-                     " setTimeout(() => fetch('/loaded'), 300); })"),
+                     " fetch('/loaded'); })"),
                 "text/html");
-  auto install = Install("/snapshot.html");
-  ClientProcess client(*install, {}, screen_.display());
+  Prepare("/snapshot.html");
+  ClientProcess client(*install_, Environment(false), screen_.display());
   ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  const XWindow report = Titled(client, kReportTitle);
+  ASSERT_NE(report, 0u);
+  const Rect form = x_.Geometry(report);
+  EXPECT_EQ(form.width, 517);
+  EXPECT_EQ(form.height, 362);
+  EXPECT_TRUE(WaitFor([&] { return x_.Share(form, kWhite) > 0.6; }));
+  EXPECT_EQ(x_.Share(form, kPage), 0.0);
+  EXPECT_FALSE(test_support::Exists(shutter_copy()));
+
   client.Signal(SIGTERM);
   ExpectCleanExit(client);
-  ExpectLinesInOrder(OneLog(*install), {"--report requested, image path: \"\""});
+}
+
+// The capture button, shown on request, has its guide bubble under the
+// caption with the arrow on it. Clicking it plays the shutter and shows the
+// capture of the window; Save and Report puts the picture on a new Desktop
+// and opens the form with it in a tile.
+TEST_F(ClientFeedbackTest, CaptureButtonCapturesThenReports) {
+  Prepare();
+  ClientProcess client(*install_, Environment(true), screen_.display());
+  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  const XWindow main = MainWindowOf(client);
+  ASSERT_NE(main, 0u);
+  const Rect window = x_.Geometry(main);
+  ASSERT_TRUE(PageShown(window));
+
+  XWindow guide = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    for (XWindow candidate : x_.WindowsOf(client.pid()))
+      if (x_.Geometry(candidate).width == 266 && x_.Geometry(candidate).height == 44)
+        guide = candidate;
+    return guide != 0;
+  }));
+  const Rect bubble = x_.Geometry(guide);
+  EXPECT_EQ(bubble.y, window.y + kCaptionHeight);
+  const int button_x = bubble.x + 187;
+  EXPECT_GT(button_x, window.x + window.width / 2);
+  EXPECT_LT(button_x, window.x + window.width);
+  // The body's lower edge, under the text, as far as the screen goes: the
+  // bubble reaches past the right edge of a window that fills the screen.
+  EXPECT_TRUE(WaitFor([&] {
+    const int right = std::min(bubble.x + bubble.width - 8, window.x + window.width);
+    for (int x = bubble.x + 8; x < right; x += 25)
+      if (!x_.Pixel(x, bubble.y + 40).Near(kOrange, 24))
+        return false;
+    return true;
+  }));
+  x_.Click(button_x, window.y + kCaptionHeight / 2);
+  const XWindow capture = Titled(client, kCaptureTitle);
+  ASSERT_NE(capture, 0u);
+  EXPECT_TRUE(WaitFor([&] { return x_.WindowsOf(client.pid()).size() == 2u; })) << "the guide went";
+  EXPECT_TRUE(test_support::Exists(shutter_copy()));
+  const Rect dialog = x_.Geometry(capture);
+  EXPECT_EQ(dialog.width, 410);
+  // The preview shows the page.
+  EXPECT_TRUE(WaitFor([&] { return x_.Share(dialog, kPage) > 0.1; }));
+
+  // Save and Report is the right one of the two orange buttons (30 high).
+  std::pair<int, int> edge;
+  ASSERT_TRUE(WaitFor([&] {
+    edge = LowestOrangeOnTheRight(dialog);
+    return edge.first > 0;
+  }));
+  ASSERT_FALSE(test_support::Exists(desktop()));
+  x_.Click(edge.first, edge.second - 14);
+
+  const XWindow report = Titled(client, kReportTitle);
+  ASSERT_NE(report, 0u);
+  const Rect form = x_.Geometry(report);
+  EXPECT_TRUE(WaitFor([&] { return x_.Share(form, kPage) > 0.01; })) << "the picture's tile";
+  std::vector<std::string> saved;
+  for (const auto& entry : std::filesystem::directory_iterator(desktop()))
+    saved.push_back(entry.path().extension());
+  EXPECT_EQ(saved, std::vector<std::string>{".jpg"});
+
+  client.Signal(SIGTERM);
+  ExpectCleanExit(client);
 }
 
 // On a 1024 x 576 screen the window takes the screen and its minimum size

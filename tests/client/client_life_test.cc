@@ -184,6 +184,23 @@ TEST_F(ClientLifeTest, StartShowsThePageUnderItsCaptionOnAFreshCache) {
                      {"--browser size : width=", "--close by quit", "--browser_destroyed_ = true"});
 }
 
+// As built, the browser keeps its data in the folder whose cache the client
+// clears at start: the bundle's two configurations name the same folder.
+TEST_F(ClientLifeTest, ShippedConfigurationsShareTheBrowsersDataFolder) {
+  ClientInstall install(client_test::BuiltResource("config.json"),
+                        client_test::BuiltResource("public_config.json"));
+  const std::string data = install.data_home() + "/QUORVATEACHER/Partitions/quorva";
+  WriteFile(data + "/Cache/entry", "cached");
+
+  ClientProcess client(install, {}, screen_.display());
+  EXPECT_TRUE(WaitFor([&] { return test_support::Exists(data + "/Cache/WebKitCache"); }));
+  EXPECT_FALSE(test_support::Exists(data + "/Cache/entry"));
+  EXPECT_FALSE(test_support::Exists(install.data_home() + "/Partitions"));
+
+  client.Signal(SIGTERM);
+  ExpectCleanExit(client);
+}
+
 // A second start raises the running client and ends; it must not delete
 // the running client's browser cache.
 TEST_F(ClientLifeTest, SecondStartLeavesTheRunningClientAlone) {

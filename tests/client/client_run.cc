@@ -117,6 +117,10 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
   return children;
 }
 
+std::string BuiltResource(const std::string& name) {
+  return test_support::ReadFile(std::string(QUORVAT_APP_DIR) + "/Contents/Resources/" + name);
+}
+
 ClientInstall::ClientInstall(const std::string& config_json,
                              const std::string& public_config_json) {
   const fs::path built_app(QUORVAT_APP_DIR);

@@ -10,6 +10,9 @@
 
 namespace client_test {
 
+// The text of a file that the build put in its bundle's Resources folder.
+std::string BuiltResource(const std::string& name);
+
 // A private install of the real client for one test: the built program
 // copied into an install layout of its own that shares the built helper
 // module, media libraries and start page, with the given config.json and

@@ -13,18 +13,8 @@ namespace {
 
 constexpr char kResource[] = ":/audio/snapshot";
 
-}  // namespace
-
-ShutterSound::ShutterSound(QObject* parent) : QObject(parent), player_(new QMediaPlayer(this)) {
-  connect(player_, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this,
-          [](QMediaPlayer::Error error) { qDebug() << "shutter sound:" << error; });
-}
-
-ShutterSound::~ShutterSound() {
-  player_->stop();
-}
-
-QString ShutterSound::soundFile() {
+// The copy the player reads; "" when there is no private folder.
+QString SoundFile() {
   const QString folder = Util_GetTemporaryDir();
   if (folder.isEmpty())
     return QString();
@@ -36,8 +26,19 @@ QString ShutterSound::soundFile() {
   return target;
 }
 
+}  // namespace
+
+ShutterSound::ShutterSound(QObject* parent) : QObject(parent), player_(new QMediaPlayer(this)) {
+  connect(player_, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this,
+          [](QMediaPlayer::Error error) { qDebug() << "shutter sound:" << error; });
+}
+
+ShutterSound::~ShutterSound() {
+  player_->stop();
+}
+
 void ShutterSound::play() {
-  const QString file = soundFile();
+  const QString file = SoundFile();
   if (file.isEmpty())
     return;
   player_->setMedia(QUrl::fromLocalFile(file));

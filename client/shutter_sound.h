@@ -20,9 +20,6 @@ class ShutterSound : public QObject {
 
   void play();
 
-  // The copy the player reads; "" when there is no private folder.
-  static QString soundFile();
-
  private:
   QMediaPlayer* player_;
 };

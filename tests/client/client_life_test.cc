@@ -6,10 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -17,7 +22,9 @@
 
 #include "tests/client/client_run.h"
 #include "tests/client/x_session.h"
+#include "tests/support/object_store.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_ca.h"
 #include "tests/support/test_server.h"
 
 namespace {
@@ -382,6 +389,94 @@ TEST_F(ClientFeedbackTest, SnapshotRequestOpensTheReport) {
 
   client.Signal(SIGTERM);
   ExpectCleanExit(client);
+}
+
+// A report made in the client reaches the local services whole: the
+// category, description and consent given by pointer and keys, the log
+// package in the object store and one record that names them all.
+TEST_F(ClientFeedbackTest, AReportReachesTheServicesWhole) {
+  constexpr char kCategories[] = "/rest/classroomgw/api/noncore/user/advice/categorylist";
+  constexpr char kRecordPath[] = "/topics/app_teacher_pc_feedback";
+  constexpr char kBase[] = "https://files.example.test/";
+  server_.Reply(kCategories, 200,
+                "{\"success\":true,\"data\":[{\"id\":21,\"categoryName\":\"Whiteboard\"},"
+                "{\"id\":22,\"categoryName\":\"Sound\"}]}",
+                "application/json");
+  server_.Reply("/snapshot.html", 200,
+                Page("snapshot", "#12ab34",
+                     "addEventListener('load', () => { ZaVozodu.openSnapshot();"
+                     " fetch('/loaded'); })"),
+                "text/html");
+  test_support::ObjectStore store;
+  TestServer records(TestServer::Scheme::kHttps);
+  records.Reply(kRecordPath, 200, "{}", "application/json");
+  const std::string ca = test_support::TestCa::Get().ca_file;
+  Prepare("/snapshot.html");
+  std::vector<std::string> environment = Environment(false);
+  environment.insert(
+      environment.end(),
+      {"QUORVAT_STORE_UPLOAD_URL=" + store.UploadUrl(),
+       "QUORVAT_STORE_UPLOAD_TOKEN=" + store.BucketToken(),
+       std::string("QUORVAT_STORE_DOWNLOAD_BASE=") + kBase, "QUORVAT_STORE_CA_FILE=" + ca,
+       "QUORVAT_FEEDBACK_URL=" + records.Url(kRecordPath), "QUORVAT_FEEDBACK_CA_FILE=" + ca});
+  ClientProcess client(*install_, environment, screen_.display());
+  ASSERT_TRUE(server_.WaitForRequests(kCategories, 1, std::chrono::milliseconds(20000)));
+  const XWindow report = Titled(client, kReportTitle);
+  ASSERT_NE(report, 0u);
+  const Rect form = x_.Geometry(report);
+  ASSERT_TRUE(WaitFor([&] { return x_.Share(form, kWhite) > 0.6; }));
+
+  // The form's rows from its layout: the category box, the description,
+  // the consent line and Confirm at the lower right.
+  const size_t windows = x_.WindowsOf(client.pid()).size();
+  x_.Click(form.x + 200, form.y + 62);
+  ASSERT_TRUE(WaitFor([&] { return x_.WindowsOf(client.pid()).size() > windows; }))
+      << "the category list opens";
+  x_.Key("Down");
+  x_.Key("Down");
+  x_.Key("Return");
+  ASSERT_TRUE(WaitFor([&] { return x_.WindowsOf(client.pid()).size() == windows; }));
+  x_.Click(form.x + 250, form.y + 130);
+  for (const char* key : {"n", "o", "space", "s", "o", "u", "n", "d"})
+    x_.Key(key);
+  x_.Click(form.x + 60, form.y + 207);
+  x_.Click(form.x + 470, form.y + 333);
+
+  // The success panel's green mark, centred under the caption.
+  constexpr Rgb kGreen{0x35, 0xC2, 0x6B};
+  EXPECT_TRUE(WaitFor([&] {
+    return x_.Share({form.x + form.width / 2 - 30, form.y + 79, 60, 60}, kGreen, 24) > 0.3;
+  }));
+  ASSERT_EQ(records.RequestCount(kRecordPath), 1u);
+  const QJsonObject value = QJsonDocument::fromJson(records.Requests()[0].body.c_str())
+                                .object()["records"]
+                                .toArray()
+                                .at(0)
+                                .toObject()["value"]
+                                .toObject();
+  EXPECT_EQ(value["adviceTypeId"].toInt(), 22);
+  EXPECT_EQ(value["adviceTypeText"].toString(), " Sound");
+  EXPECT_EQ(value["msg"].toString(), "no sound");
+  const QJsonArray logs = value["extra"].toObject()["log"].toArray();
+  ASSERT_EQ(logs.size(), 1);
+  const std::string address = logs[0].toString().toStdString();
+  ASSERT_EQ(address.rfind(kBase, 0), 0u) << address;
+  std::string zip;
+  ASSERT_TRUE(store.Stored(address.substr(std::strlen(kBase)), &zip));
+  // A zip's local headers name its entries in the clear.
+  EXPECT_EQ(zip.rfind("PK\x03\x04", 0), 0u);
+  EXPECT_NE(zip.find(".dmp"), std::string::npos);
+  const std::vector<std::string> logs_written = install_->LogFiles();
+  ASSERT_EQ(logs_written.size(), 1u);
+  EXPECT_NE(zip.find(std::filesystem::path(logs_written[0]).filename().string()),
+            std::string::npos);
+
+  client.Signal(SIGTERM);
+  ExpectCleanExit(client);
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(install_->dir().Path("tmp")))
+    EXPECT_TRUE(entry.path().extension() != ".zip" && entry.path().extension() != ".dmp")
+        << entry.path();
 }
 
 // The capture button, shown on request, has its guide bubble under the

@@ -1,7 +1,9 @@
 #include <glog/logging.h>
 #include <rapidjson/document.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "include/file_ops.h"
@@ -44,7 +46,11 @@ int Updater::DownloadFile(const std::string& url,
   if (!error.empty()) {
     // An older record may still name this path; a refused package must not
     // be installed through it.
-    remove(package.c_str());
+    if (remove(package.c_str()) != 0 && errno != ENOENT) {
+      LOG(INFO) << "cannot remove refused package " << package << ": " << std::strerror(errno);
+      if (available_.deletefile() != 0)
+        LOG(INFO) << "cannot remove " << available_.path() << ": " << std::strerror(errno);
+    }
     return RefusePackageSize(error, url);
   }
   packagePath = package;

@@ -335,7 +335,8 @@ std::vector<std::filesystem::path> MissingFolders(const std::string& folder) {
   if (!path.has_filename())
     path = path.parent_path();
   std::error_code ec;
-  while (!path.empty() && !std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+  while (!path.empty() && std::filesystem::symlink_status(path, ec).type() ==
+                              std::filesystem::file_type::not_found) {
     missing.push_back(path);
     if (!path.has_parent_path() || path.parent_path() == path)
       break;

@@ -1,9 +1,6 @@
 #include <glog/logging.h>
 #include <rapidjson/document.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "include/file_ops.h"
@@ -44,13 +41,7 @@ int Updater::DownloadFile(const std::string& url,
   std::string package = folder + "package.zip";
   std::string error = PackageFileSizeError(package);
   if (!error.empty()) {
-    // An older record may still name this path; a refused package must not
-    // be installed through it.
-    if (remove(package.c_str()) != 0 && errno != ENOENT) {
-      LOG(INFO) << "cannot remove refused package " << package << ": " << std::strerror(errno);
-      if (available_.deletefile() != 0)
-        LOG(INFO) << "cannot remove " << available_.path() << ": " << std::strerror(errno);
-    }
+    DropRefusedPackage(package, available_);
     return RefusePackageSize(error, url);
   }
   packagePath = package;

@@ -1,7 +1,6 @@
 #include <glog/logging.h>
 #include <rapidjson/document.h>
 
-#include <cstdio>
 #include <utility>
 
 #include "include/file_ops.h"
@@ -42,9 +41,7 @@ int Updater::DownloadFile(const std::string& url,
   std::string package = folder + "package.zip";
   std::string error = PackageFileSizeError(package);
   if (!error.empty()) {
-    // An older record may still name this path; a refused package must not
-    // be installed through it.
-    remove(package.c_str());
+    DropRefusedPackage(package, available_);
     return RefusePackageSize(error, url);
   }
   packagePath = package;

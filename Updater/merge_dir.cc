@@ -66,10 +66,11 @@ bool ReadList(const rapidjson::Value& doc, const char* key, std::vector<std::str
   return true;
 }
 
-// A relative path that stays inside its folder.
+// A relative path that stays inside its folder. The file system reads a
+// name only up to a NUL: "keep\0/x" is "keep", and "\0" the folder itself.
 bool IsInside(const std::string& relative) {
   const fs::path path(relative);
-  if (relative.empty() || path.is_absolute())
+  if (relative.empty() || path.is_absolute() || relative.find('\0') != std::string::npos)
     return false;
   return std::none_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
 }

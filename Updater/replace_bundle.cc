@@ -1,9 +1,11 @@
 #include "include/replace_bundle.h"
 
 #include <fcntl.h>
+#include <glog/logging.h>
 #include <stdio.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -35,7 +37,8 @@ bool SwapByRenames(const std::string& staging, const std::string& target) {
   if (rename(target.c_str(), aside.c_str()) != 0)
     return false;
   if (rename(staging.c_str(), target.c_str()) != 0) {
-    rename(aside.c_str(), target.c_str());
+    if (rename(aside.c_str(), target.c_str()) != 0)
+      LOG(INFO) << "cannot put the old bundle back from " << aside << ": " << std::strerror(errno);
     return false;
   }
   fs::remove_all(aside, ec);

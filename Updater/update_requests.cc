@@ -28,6 +28,18 @@ bool ParseRequest(const char* json, std::string* url) {
   return true;
 }
 
+// The file system and the client read a text only up to a NUL, so an offer
+// holding one would name another version or package than it shows.
+bool HoldsNul(const std::string& text) {
+  return text.find('\0') != std::string::npos;
+}
+
+void ReportBadAnswer(const std::string& body) {
+  LOG(INFO) << "response has error: " << body;
+  internalError("response error");
+  update_qoe_event("update_failed", "parse response json failed" + body);
+}
+
 void WriteNewVersion(const std::string& name) {
   JsonPersist version_file;
   version_file.init(_GetWorkPath() + "version.json");
@@ -59,9 +71,7 @@ void Updater::CheckForUpdate(const char* json) {
   }
   rapidjson::Document answer;
   if (!bounded_json::Parse(&answer, body)) {
-    LOG(INFO) << "response has error: " << body;
-    internalError("response error");
-    update_qoe_event("update_failed", "parse response json failed" + body);
+    ReportBadAnswer(body);
     return;
   }
   // An answer without an integer "code" describes no update: the client decides.
@@ -71,9 +81,14 @@ void Updater::CheckForUpdate(const char* json) {
     const rapidjson::Value& update = data != answer.MemberEnd() ? data->value : kNoData;
     std::string strategy = comm::JsonString(update, "strategy");
     std::string name = comm::JsonString(update, "name");
+    std::string package_url = comm::JsonString(update, "url");
+    if (HoldsNul(strategy) || HoldsNul(name) || HoldsNul(package_url)) {
+      ReportBadAnswer(body);
+      return;
+    }
     if (strategy == "silent") {
       LOG(INFO) << "silent install";
-      SilentInstall(strategy, name, comm::JsonString(update, "url"));
+      SilentInstall(strategy, name, package_url);
       return;
     }
     if (strategy == "force")

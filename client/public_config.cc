@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include "client/util_files.h"
+#include "src/common/util/folder_name.h"
 
 CPublicConfig* CPublicConfig::getInstance() {
   static CPublicConfig instance(QCoreApplication::applicationDirPath() +
@@ -35,7 +36,8 @@ void CPublicConfig::loadConfig(const QString& path) {
   mainWndName_ = object.value("mainWndName").toString();
   appName_ = object.value("appName").toString();
   appGuid_ = object.value("appGuid").toString();
-  ua_ = object.value("ua").toString();
+  // It names the browser's data folder, whose cache the client deletes.
+  ua_ = QString::fromStdString(util::PlainFolderName(object.value("ua").toString().toStdString()));
   scAppName_ = object.value("scAppName").toString();
   scBusiness_ = object.value("scBusiness").toString();
 }

@@ -26,7 +26,8 @@ class CPublicConfig {
  private:
   // A file that is missing, unreadable, empty or not a JSON object keeps
   // every default; once it is an object, each of the seven keys is taken
-  // from it, a missing or mistyped key giving false or "".
+  // from it, a missing or mistyped key giving false or "". A "ua" that is no
+  // plain folder name reads as "", as the helper reads it.
   void loadConfig(const QString& path);
 
   bool chinese_ = false;

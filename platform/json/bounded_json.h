@@ -57,14 +57,20 @@ class DepthLimit {
 };
 
 // Parses `size` bytes of `text` into `document` with rapidjson's iterative
-// parser and the extra `Flags` (trailing commas, UTF-8 validation, ...).
-// False for invalid JSON or nesting deeper than `max_depth`; the document
-// then keeps the value it had.
+// parser and the extra `Flags` (trailing commas, UTF-8 validation, ...). A
+// leading UTF-8 byte-order mark is skipped, since servers and editors write
+// one. False for invalid JSON or nesting deeper than `max_depth`; the
+// document then keeps the value it had.
 template <unsigned Flags = rapidjson::kParseDefaultFlags>
 bool Parse(rapidjson::Document* document,
            const char* text,
            size_t size,
            size_t max_depth = kMaxDepth) {
+  static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+  if (size >= 3 && std::char_traits<char>::compare(text, kByteOrderMark, 3) == 0) {
+    text += 3;
+    size -= 3;
+  }
   bool parsed = false;
   auto generate = [&](rapidjson::Document& handler) {
     DepthLimit<rapidjson::Document> limited(handler, max_depth);

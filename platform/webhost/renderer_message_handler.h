@@ -18,7 +18,7 @@ class RendererMessagePeer {
   // The address of the page that sent the messages.
   virtual std::string PageUrl() = 0;
   virtual void SendToRenderer(CefRefPtr<CefProcessMessage> message) = 0;
-  // An observer notification (webhost::NotifyType) on the GUI thread.
+  // An observer notification (webhost::BrowserNotify) on the GUI thread.
   virtual void Notify(int type, void* data) = 0;
   virtual void ResizeWindow(int width, int height) = 0;
   virtual void SetWindowState(WindowState state) = 0;

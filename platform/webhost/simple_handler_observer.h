@@ -11,7 +11,7 @@ class CSimpleHandlerObserver {
 namespace webhost {
 
 // The types of CSimpleHandlerObserver::notify and what `data` points to.
-enum NotifyType {
+enum BrowserNotify {
   kNotifyRenderProcessId = 0,  // int*: the renderer's process id
   kNotifyTitleChanged = 1,     // const char*: the title, UTF-8
   kNotifySnapshot = 2,         // null: the page asks for a snapshot

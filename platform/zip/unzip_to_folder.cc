@@ -328,6 +328,31 @@ void RemoveMade(const Unpacking& unpacking) {
   }
 }
 
+// `folder` and those of its parents that do not exist yet, deepest first.
+std::vector<std::filesystem::path> MissingFolders(const std::string& folder) {
+  std::vector<std::filesystem::path> missing;
+  std::filesystem::path path(folder);
+  if (!path.has_filename())
+    path = path.parent_path();
+  std::error_code ec;
+  while (!path.empty() && std::filesystem::symlink_status(path, ec).type() ==
+                              std::filesystem::file_type::not_found) {
+    missing.push_back(path);
+    if (!path.has_parent_path() || path.parent_path() == path)
+      break;
+    path = path.parent_path();
+  }
+  return missing;
+}
+
+// Removes what the unpack made below `root` and the folders that were made
+// to hold it, each only while empty.
+void Undo(const Unpacking& unpacking, const std::vector<std::filesystem::path>& made_for_root) {
+  RemoveMade(unpacking);
+  for (const std::filesystem::path& folder : made_for_root)
+    rmdir(folder.c_str());
+}
+
 }  // namespace
 
 bool UnzipToFolder(const std::string& archive,
@@ -339,8 +364,9 @@ bool UnzipToFolder(const std::string& archive,
   Archive zip(archive);
   if (!zip.get())
     return Fail(error, "cannot open archive (missing, truncated or not a zip file)");
+  const std::vector<std::filesystem::path> made_for_root = MissingFolders(folder);
   std::error_code ignored;
-  const bool made_folder = std::filesystem::create_directories(folder, ignored);
+  std::filesystem::create_directories(folder, ignored);
   FileDescriptor root(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!root.valid())
     return Fail(error, "cannot open folder: " + std::string(std::strerror(errno)));
@@ -355,11 +381,8 @@ bool UnzipToFolder(const std::string& archive,
   unpacking.budget = max_unpacked_bytes;
   if (Unpack(zip.get(), &unpacking, error))
     return ApplyFolderAttributes(unpacking, error);
-  if (unpacking.undo) {
-    RemoveMade(unpacking);
-    if (made_folder)
-      rmdir(folder.c_str());
-  }
+  if (unpacking.undo)
+    Undo(unpacking, made_for_root);
   return false;
 }
 

@@ -25,7 +25,8 @@ constexpr uint64_t kDefaultMaxUnpackedBytes = uint64_t{2} << 30;
 // A CRC error or a truncated archive is a failure too. Entries unpacked
 // before a failure stay, except when the data found no room: more than
 // `max_unpacked_bytes` in all, or a write refused (disk full, quota, I/O
-// error) stops the unpack and removes every file and folder it made.
+// error) stops the unpack and removes every file and folder it made, `folder`
+// and the parents made for it included.
 //
 // True when every entry was unpacked; otherwise false, with a short reason in
 // `error` when given.

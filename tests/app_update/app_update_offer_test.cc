@@ -27,6 +27,16 @@ TEST(UpdateOfferTest, AnswersOfEveryShapeAreReadWithoutFailing) {
        Kind::kUpdate, "https://h/p", "2.0.0", false},
       {R"({"code":0,"data":{"strategy":"force","url":"https://h/p","name":3}})", Kind::kUpdate,
        "https://h/p", "", true},
+      {"\xEF\xBB\xBF"
+       R"({"code":0,"data":{"strategy":"force","url":"https://h/p","name":"2"}})",
+       Kind::kUpdate, "https://h/p", "2", true},
+      // A reader cutting at the NUL would see another strategy, package or version.
+      {R"({"code":0,"data":{"strategy":"force\u0000x","url":"https://h/p","name":"2"}})",
+       Kind::kUnusable, "", "", false},
+      {R"({"code":0,"data":{"url":"https://h/p\u0000/../other","name":"2"}})", Kind::kUnusable, "",
+       "", false},
+      {R"({"code":0,"data":{"url":"https://h/p","name":"2.0\u0000x"}})", Kind::kUnusable, "", "",
+       false},
       {R"({"code":1,"data":{"url":"https://h/p"}})", Kind::kUpToDate, "", "", false},
       {R"({"code":-5})", Kind::kUpToDate, "", "", false},
       {R"({"code":"0","data":{"url":"https://h/p"}})", Kind::kUnusable, "", "", false},

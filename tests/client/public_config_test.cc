@@ -54,6 +54,14 @@ TEST(PublicConfig, DefaultsUntilTheFileIsAnObjectThenEveryKeyFromIt) {
        R"({"Chinese": true, "mainWndName": "W", "appName": "A", "appGuid": "G", "ua": "U",
            "scAppName": "S", "scBusiness": "B", "other": 1})",
        {true, "W", "A", "G", "U", "S", "B"}},
+      // "ua" names the data folder whose cache is deleted at start.
+      {"ua leaving its folder", R"({"ua": "../../x"})", kEmptyEnglish},
+      {"ua of two folders", R"({"ua": "a/b"})", kEmptyEnglish},
+      {"ua naming the parent", R"({"ua": ".."})", kEmptyEnglish},
+      {"ua cut at a NUL", R"({"ua": "U\u0000/.."})", kEmptyEnglish},
+      {"ua with spaces and dots",
+       R"({"ua": "My App.v2"})",
+       {false, "", "", "", "My App.v2", "", ""}},
   };
   for (const Case& c : cases) {
     test_support::TempDir dir;

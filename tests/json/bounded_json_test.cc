@@ -28,6 +28,10 @@ TEST(BoundedJson, NestingUpToTheLimitParsesDeeperIsRefused) {
       {"unclosed", std::string(300, '['), false},
       {"invalid", "{\"a\":}", false},
       {"scalar", "7", true},
+      {"after a byte-order mark", "\xEF\xBB\xBF{\"k\":[1]}", true},
+      {"a byte-order mark alone", "\xEF\xBB\xBF", false},
+      {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF{}", false},
+      {"a byte-order mark after a space", " \xEF\xBB\xBF{}", false},
   };
   for (const auto& c : cases) {
     rapidjson::Document document;

@@ -48,6 +48,15 @@ const std::string kDataArray = "{\"code\":0,\"data\":[1,2]}";
 const std::string kMembersOfOtherTypes =
     "{\"code\":0,\"data\":{\"strategy\":[\"silent\"],\"url\":5,\"name\":{\"a\":1}}}";
 
+const std::string kWithByteOrderMark = "\xEF\xBB\xBF" + kPrompted;
+// What a reader cutting at the NUL would take for "2.0.0" or "silent".
+const std::string kNulInName =
+    "{\"code\":0,\"data\":{\"strategy\":\"prompt\",\"url\":\"https://x/p\","
+    "\"name\":\"2.0.0\\u0000-evil\"}}";
+const std::string kNulInStrategy =
+    "{\"code\":0,\"data\":{\"strategy\":\"silent\\u0000\",\"url\":\"https://x/p\","
+    "\"name\":\"2.0.0\"}}";
+
 // Deep enough to overflow the stack of a recursive parser.
 const std::string kDeeplyNested = std::string(200000, '[') + std::string(200000, ']');
 const std::string kOversized =
@@ -97,6 +106,27 @@ const CheckCase kCases[] = {
      {{kAvailable, kMembersOfOtherTypes}},
      {},
      "{\"new_version\":\"\"}"},
+    {"ByteOrderMarkBeforeTheAnswer",
+     200,
+     kWithByteOrderMark,
+     nullptr,
+     {{kAvailable, kWithByteOrderMark}},
+     {},
+     "{\"new_version\":\"2.0.0\"}"},
+    {"NulInTheNameIsRefused",
+     200,
+     kNulInName,
+     nullptr,
+     {{kError, "response error"}},
+     {{"update_failed", "parse response json failed" + kNulInName}},
+     kOldVersionFile},
+    {"NulInTheStrategyIsRefused",
+     200,
+     kNulInStrategy,
+     nullptr,
+     {{kError, "response error"}},
+     {{"update_failed", "parse response json failed" + kNulInStrategy}},
+     kOldVersionFile},
     {"ServerError",
      500,
      "oops",

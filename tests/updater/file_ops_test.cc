@@ -194,6 +194,8 @@ TEST_F(MergeTest, JournalNamingPathsOutsideTheClientIsNotActedOn) {
        "{\"target\":\"" + target() + "\"" + lists("\"../outside/victim\"", "", "")},
       {"folder above the target",
        "{\"target\":\"" + target() + "\"" + lists("", "", "\"C/../../outside/empty\"")},
+      {"created cut at a NUL",
+       "{\"target\":\"" + target() + "\"" + lists("", "\"keep\\u0000/x\"", "")},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
@@ -206,6 +208,13 @@ TEST_F(MergeTest, JournalNamingPathsOutsideTheClientIsNotActedOn) {
     EXPECT_EQ(ReadTree(outside), kOutside);
     EXPECT_EQ(ReadTree(target()), kOld);
   }
+  // A folder named by a NUL alone is the target itself.
+  fs::remove_all(target());
+  fs::create_directories(target());
+  test_support::WriteFile(journal,
+                          "{\"target\":\"" + target() + "\"" + lists("", "", "\"\\u0000\""));
+  EXPECT_TRUE(RestoreInterruptedMerge(backup(), target()));
+  EXPECT_TRUE(fs::is_directory(target()));
   // The target written with another spelling is the same client.
   WriteTree(target(), {{"A", "new A"}, {"B", "old B"}, {"keep", "untouched"}});
   test_support::WriteFile(journal, "{\"target\":\"" + target() + "/./\"" + lists("\"A\"", "", ""));

@@ -299,12 +299,16 @@ TEST(UnzipToFolder, DataWithoutRoomStopsAndRemovesWhatItMade) {
     EXPECT_FALSE(error.empty()) << c.label;
     EXPECT_EQ(Tree(out), std::set<std::string>{"before.txt"}) << c.label << ": " << error;
     EXPECT_EQ(ReadFile(out + "/before.txt"), "before") << c.label;
-    // A folder the unpack made itself goes too.
+    // Folders the unpack made itself go too, however many levels were new.
     std::unique_ptr<FileSizeLimit> full;
     if (c.file_size_limit)
       full.reset(new FileSizeLimit(c.file_size_limit));
     EXPECT_FALSE(zip::UnzipToFolder(archive, dir.Path("fresh"), nullptr, c.limit)) << c.label;
     EXPECT_FALSE(Exists(dir.Path("fresh"))) << c.label;
+    WriteFile(dir.Path("old/kept"), "kept");
+    EXPECT_FALSE(zip::UnzipToFolder(archive, dir.Path("old/new/newer/"), nullptr, c.limit))
+        << c.label;
+    EXPECT_EQ(Tree(dir.Path("old")), std::set<std::string>{"kept"}) << c.label;
   }
 }
 

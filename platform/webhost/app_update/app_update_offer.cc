@@ -11,7 +11,13 @@ namespace {
 
 std::string Member(const rapidjson::Value& object, const char* key) {
   auto it = object.FindMember(key);
-  return it != object.MemberEnd() && it->value.IsString() ? it->value.GetString() : std::string();
+  if (it == object.MemberEnd() || !it->value.IsString())
+    return std::string();
+  return std::string(it->value.GetString(), it->value.GetStringLength());
+}
+
+bool HoldsNul(const std::string& text) {
+  return text.find('\0') != std::string::npos;
 }
 
 std::string Text(const rapidjson::Document& document) {
@@ -42,6 +48,10 @@ UpdateOffer ParseUpdateAnswer(const std::string& body) {
   offer.url = Member(data->value, "url");
   offer.name = Member(data->value, "name");
   offer.detail = Member(data->value, "detail");
+  // The updater refuses such an offer: a text cut at its NUL would name
+  // another package or version.
+  if (HoldsNul(offer.strategy) || HoldsNul(offer.url) || HoldsNul(offer.name))
+    return UpdateOffer();
   if (!offer.url.empty())
     offer.kind = UpdateOffer::Kind::kUpdate;
   return offer;

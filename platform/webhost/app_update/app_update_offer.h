@@ -10,7 +10,8 @@ struct UpdateOffer {
   enum class Kind {
     kUpdate,    // "code" 0 with a package URL in "data"
     kUpToDate,  // "code" is an integer other than 0
-    kUnusable   // not JSON, no integer "code", or no package URL
+    kUnusable   // not JSON, no integer "code", no package URL, or a NUL in
+                // "strategy", "url" or "name"
   };
   Kind kind = Kind::kUnusable;
   // From "data"; members that are not strings read as empty.

@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include "platform/json/bounded_json.h"
+#include "src/common/util/folder_name.h"
 
 namespace util {
 namespace {
@@ -37,21 +38,11 @@ int GetInt(const rapidjson::Value& object, const char* key) {
   return value && value->IsInt() ? value->GetInt() : 0;
 }
 
-// The name itself when it names one folder inside its parent, else empty.
-std::string PlainFolderName(const std::string& name) {
-  const bool plain = name != "." && name != ".." && name.find('/') == std::string::npos &&
-                     name.find('\0') == std::string::npos;
-  return plain ? name : std::string();
-}
-
 }  // namespace
 
 bool ParseHelperConfig(const std::string& text, HelperConfig* config) {
-  static const char kBom[] = "\xEF\xBB\xBF";
-  size_t start = text.compare(0, 3, kBom) == 0 ? 3 : 0;
   rapidjson::Document document;
-  if (!bounded_json::Parse<kParseFlags>(&document, text.data() + start, text.size() - start) ||
-      !document.IsObject())
+  if (!bounded_json::Parse<kParseFlags>(&document, text) || !document.IsObject())
     return false;
   config->version = GetString(document, "version");
   config->channel_id = GetString(document, "ChannelID");

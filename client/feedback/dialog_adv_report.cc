@@ -143,13 +143,14 @@ bool DialogAdvReport::eventFilter(QObject* watched, QEvent* event) {
   return CDialogBase::eventFilter(watched, event);
 }
 
-// The overlays stop the pointer only: a disabled form also takes no key, so
-// that nothing (a tile's delete button, Return on the default Confirm)
-// changes what a run works on.
+// The overlays stop the pointer only: what they cover is disabled, so that
+// no key either (a tile's delete button, Return on the default Confirm, a
+// caption button) changes what a run works on. Escape still closes.
 void DialogAdvReport::coverForm() {
-  const bool covered =
-      !loading_layer_->isHidden() || !success_panel_->isHidden() || !failure_panel_->isHidden();
-  ui_->verticalWidget->setEnabled(!covered);
+  const bool loading = !loading_layer_->isHidden();
+  ui_->caption->setEnabled(!loading);
+  ui_->verticalWidget->setEnabled(!loading && success_panel_->isHidden() &&
+                                  failure_panel_->isHidden());
 }
 
 void DialogAdvReport::onCategoryIndexChanged(int index) {

@@ -64,7 +64,8 @@ void DialogAdvReport::endSubmission() {
 }
 
 void DialogAdvReport::slot_ComfirmClicked() {
-  // The loading layer shows from Confirm to the run's end.
+  // A run, which shows the loading layer from its Confirm to its end, is
+  // under way: one Confirm, one run.
   if (!allowElegantClose())
     return;
   if (!login_in_) {

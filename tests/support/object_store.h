@@ -55,13 +55,14 @@ class ObjectStore {
   // 0 when the token admits `key`, else the status that refuses it.
   int CheckToken(const std::string& token, const std::string& key) const;
 
-  TestServer server_{TestServer::Scheme::kHttps};
   mutable std::mutex mutex_;
   std::condition_variable released_;
   bool held_ = false;
   std::map<std::string, std::string> objects_;
   int refuse_next_ = 0;
   int refuse_after_ = 0;
+  // Last, so that it stops, its handlers done, before what they use goes.
+  TestServer server_{TestServer::Scheme::kHttps};
 };
 
 }  // namespace test_support

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMovie>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPixmap>
 #include <QPointer>
@@ -22,6 +21,8 @@
 #include "client/feedback/classroom_service.h"
 #include "client/feedback/feedback_chrome.h"
 #include "client/feedback/feedback_steps.h"
+#include "client/feedback/net_request_data.h"
+#include "client/feedback/network_manager.h"
 #include "client/feedback/report_text.h"
 #include "client/feedback/temporary_file.h"
 #include "client/feedback/widget_image_preview_full.h"
@@ -135,7 +136,21 @@ bool DialogAdvReport::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui_->comboCategory && category_hint_ &&
       (event->type() == QEvent::Move || event->type() == QEvent::Resize))
     placeCategoryHint();
+  const bool overlay =
+      watched == loading_layer_ || watched == success_panel_ || watched == failure_panel_;
+  if (overlay && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+    coverForm();
   return CDialogBase::eventFilter(watched, event);
+}
+
+// The overlays stop the pointer only: what they cover is disabled, so that
+// no key either (a tile's delete button, Return on the default Confirm, a
+// caption button) changes what a run works on. Escape still closes.
+void DialogAdvReport::coverForm() {
+  const bool loading = !loading_layer_->isHidden();
+  ui_->caption->setEnabled(!loading);
+  ui_->verticalWidget->setEnabled(!loading && success_panel_->isHidden() &&
+                                  failure_panel_->isHidden());
 }
 
 void DialogAdvReport::onCategoryIndexChanged(int index) {
@@ -196,18 +211,21 @@ void DialogAdvReport::getCategoryOnline() {
   const QString url = AdviceCategoryListUrl();
   if (url.isEmpty())
     return;
-  auto* network = new QNetworkAccessManager(this);
-  category_connection_ = connect(network, &QNetworkAccessManager::finished, this,
-                                 &DialogAdvReport::onCategoryListReply, Qt::DirectConnection);
-  network->get(QNetworkRequest(QUrl(url)));
+  auto* manager = new NetworkManager(this);
+  category_connection_ = connect(
+      manager, &NetworkManager::getResult, manager,
+      [this, manager](QNetworkReply* reply) {
+        manager->deleteLater();
+        onCategoryListReply(reply);
+      },
+      Qt::DirectConnection);
+  NetRequestData request(url);
+  manager->Get(request);
 }
 
 void DialogAdvReport::onCategoryListReply(QNetworkReply* reply) {
   const CategoryListReply list =
       ParseCategoryListReply(reply->readAll(), reply->error() != QNetworkReply::NoError);
-  reply->deleteLater();
-  if (reply->manager())
-    reply->manager()->deleteLater();
   if (!list.failure.isEmpty()) {
     qDebug() << list.failure;
     return;
@@ -224,6 +242,7 @@ void DialogAdvReport::getLoginInfo() {
   if (login_read_)
     return;
   login_read_ = true;
+  class_id_ = ClassIdFromUrl(property("cur_url").toString());
   // The cookie store answers on this thread only, serving the loop meanwhile.
   QPointer<DialogAdvReport> alive(this);
   const QString site = ClassroomLoginSite();
@@ -233,7 +252,11 @@ void DialogAdvReport::getLoginInfo() {
     return;
   if (found)
     user_id_ = QString::fromUtf8(uid.data);
-  class_id_ = ClassIdFromUrl(property("cur_url").toString());
+  login_in_ = true;
+  if (confirm_held_) {
+    confirm_held_ = false;
+    startRun();
+  }
 }
 
 // --- picture tiles ---
@@ -413,6 +436,9 @@ void DialogAdvReport::initMaskLayoutUI() {
   retry_button_ = makePanelButton("adv_retry");
   buttons->addWidget(retry_button_);
   failure->addLayout(buttons);
+
+  for (QWidget* overlay : {loading_layer_, success_panel_, failure_panel_})
+    overlay->installEventFilter(this);
 }
 
 QWidget* DialogAdvReport::makePanel(const QMargins& margins,

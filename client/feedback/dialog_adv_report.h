@@ -2,6 +2,7 @@
 #define CLIENT_FEEDBACK_DIALOG_ADV_REPORT_H_
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 
@@ -31,7 +32,8 @@ class WindowHandler;
 // The parent carries the properties "render_pid" and "cur_url"; the dialog
 // takes them over and clears them on the parent. The submission works on
 // what the accessors below give and drives the three overlays; Confirm and
-// Retry are its buttons.
+// Retry are its buttons. While an overlay shows, the form under it takes no
+// input, keys included.
 class DialogAdvReport : public CDialogBase {
   Q_OBJECT
 
@@ -41,6 +43,10 @@ class DialogAdvReport : public CDialogBase {
 
   // No submission step is running (the loading overlay is hidden).
   bool allowElegantClose() override;
+  // Every way out (Escape, the caption's or the window manager's close)
+  // comes here; a close while a step runs ends the run's transfers first,
+  // so the dialog goes at once.
+  void done(int result) override;
 
   // Pictures: the last tile takes a new one, and an empty tile follows while
   // fewer than three are filled.
@@ -69,7 +75,9 @@ class DialogAdvReport : public CDialogBase {
   // then, with the consent, the renderer's dump and the client's log zipped
   // and uploaded, then the feedback record posted. A failed run shows the
   // failure panel; Retry resumes where it stopped. Confirm starts a
-  // 60-second limit that fails the run when its next step begins.
+  // 60-second limit that fails the run when its next step begins. One
+  // Confirm makes one run; one given before the login is read waits for it,
+  // as the record names the user and the class.
   void slot_ComfirmClicked();
   void onRetryClicked();
   void uploadAll();
@@ -95,6 +103,7 @@ class DialogAdvReport : public CDialogBase {
   QWidget* makePanel(const QMargins& margins, const char* icon, const char* headline);
   QPushButton* makePanelButton(const char* image);
   void placeCategoryHint();
+  void coverForm();
   void autoEnabledComfirmBtn();
   void onCategoryIndexChanged(int index);
   void onAdviceTextChanged();
@@ -116,10 +125,16 @@ class DialogAdvReport : public CDialogBase {
   void onImageCopyAction(WidgetImagePreviewFull* tile);
 
   void initSubmission();
+  void startRun();
+  // Ends a run under way at once: its transfers, its timer and its overlay.
+  void endRunningSteps();
   void StaratTimerComfirmTimeOut(bool start);
   bool uploadPictures();
   WidgetImagePreviewFull* findFirstUnUploadImage() const;
-  void onPictureUploaded(NetworkManager* manager, NetworkReply_Qiniu* reply);
+  // `tile` is null once it was deleted during the upload.
+  void onPictureUploaded(NetworkManager* manager,
+                         NetworkReply_Qiniu* reply,
+                         QPointer<WidgetImagePreviewFull> tile);
   bool uploadLogs();
   // On the log worker: dumps renderer `pid` and zips the dump and the log.
   void dumpAndZipLogs(int pid);
@@ -140,6 +155,9 @@ class DialogAdvReport : public CDialogBase {
   QPushButton* retry_button_ = nullptr;
   QLabel* category_hint_ = nullptr;
   bool login_read_ = false;
+  // The login read has ended; a Confirm before that is held.
+  bool login_in_ = false;
+  bool confirm_held_ = false;
   QString user_id_;
   QString class_id_;
 

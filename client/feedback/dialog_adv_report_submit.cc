@@ -64,11 +64,43 @@ void DialogAdvReport::endSubmission() {
 }
 
 void DialogAdvReport::slot_ComfirmClicked() {
+  // A run, which shows the loading layer from its Confirm to its end, is
+  // under way: one Confirm, one run.
+  if (!allowElegantClose())
+    return;
+  if (!login_in_) {
+    confirm_held_ = true;
+    showMaskLoadingLayout(true);
+    return;
+  }
+  startRun();
+}
+
+void DialogAdvReport::startRun() {
   Log()->log("-begin advReport comfirm advReport!-");
   abort_flag_ = false;
   StaratTimerComfirmTimeOut(true);
   ui_->checkBox->setProperty(kLogUrl, QString());
   uploadAll();
+}
+
+void DialogAdvReport::done(int result) {
+  if (!allowElegantClose())
+    endRunningSteps();
+  CDialogBase::done(result);
+}
+
+void DialogAdvReport::endRunningSteps() {
+  Log()->log("-comfirm advReport closed while running!-");
+  confirm_held_ = false;
+  abort_flag_ = false;
+  StaratTimerComfirmTimeOut(false);
+  // Each manager ends its transfers as it goes.
+  for (NetworkManager* manager :
+       findChildren<NetworkManager*>(QString(), Qt::FindDirectChildrenOnly))
+    delete manager;
+  endSubmission();
+  showMaskLoadingLayout(false);
 }
 
 void DialogAdvReport::onRetryClicked() {
@@ -133,8 +165,11 @@ bool DialogAdvReport::uploadPictures() {
   Log()->log("upload Pictures start");
   auto* manager = new NetworkManager(this);
   manager->userObject = tile;
+  QPointer<WidgetImagePreviewFull> target(tile);
   connect(manager, &NetworkManager::uploadFileResult_Qiniu, manager,
-          [this, manager](NetworkReply_Qiniu* reply) { onPictureUploaded(manager, reply); });
+          [this, manager, target](NetworkReply_Qiniu* reply) {
+            onPictureUploaded(manager, reply, target);
+          });
   if (manager->UploadFile_Qiniu(tile->previewImage(), Util_GetTemporaryFileName(".jpg"),
                                 abort_flag_)) {
     tile->SetStatus(WidgetImagePreviewStatus::Uploading, QString());
@@ -145,11 +180,13 @@ bool DialogAdvReport::uploadPictures() {
   return true;
 }
 
-void DialogAdvReport::onPictureUploaded(NetworkManager* manager, NetworkReply_Qiniu* reply) {
+void DialogAdvReport::onPictureUploaded(NetworkManager* manager,
+                                        NetworkReply_Qiniu* reply,
+                                        QPointer<WidgetImagePreviewFull> tile) {
   Log()->log("upload Pictures finish");
-  auto* tile = qobject_cast<WidgetImagePreviewFull*>(manager->userObject);
   manager->deleteLater();
-  if (!tiles().contains(tile)) {
+  // A tile deleted meanwhile, or one waiting to be, has nobody to show it.
+  if (!tile || !tiles().contains(tile)) {
     emit uploadAllResult(false, "Upload Picture Abort!");
     return;
   }

@@ -18,6 +18,9 @@ NetworkManager::NetworkManager(QObject* parent) : QObject(parent) {
 
 NetworkManager::~NetworkManager() {
   std::lock_guard<std::mutex> hold(workers_lock_);
+  // All at once, so that no upload waits for another to end.
+  for (NetworkReply_Qiniu* worker : qAsConst(workers_))
+    worker->cancel();
   for (auto worker = workers_.cbegin(); worker != workers_.cend(); ++worker) {
     QThread* thread = worker.key();
     thread->quit();

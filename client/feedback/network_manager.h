@@ -22,9 +22,11 @@ class QThread;
 // Every transfer is bounded: a request that moves no byte for
 // Feedback_StallMs(), connecting included, ends with
 // QNetworkReply::OperationCanceledError, and uploads end by the storage
-// layer's connect and stall limits; so no result is held back for good and
-// the destructor, which waits for running uploads, returns. HTTPS requests
-// verify the peer against the system's certificates or Feedback_CaFile().
+// layer's connect and stall limits; so no result is held back for good.
+// The destructor ends every transfer still running at once, uploads
+// included, so that it returns without waiting for the network. HTTPS
+// requests verify the peer against the system's certificates or
+// Feedback_CaFile().
 // Call everything on the manager's thread.
 class NetworkManager : public QObject {
   Q_OBJECT
@@ -58,7 +60,7 @@ class NetworkManager : public QObject {
   static QNetworkRequest boundedRequest(const NetRequestData& data);
 
   std::mutex workers_lock_;
-  QMap<QThread*, QObject*> workers_;
+  QMap<QThread*, NetworkReply_Qiniu*> workers_;
 };
 
 #endif  // CLIENT_FEEDBACK_NETWORK_MANAGER_H_

@@ -23,7 +23,8 @@ void NetworkReply_Qiniu::doWork() {
   const QByteArray key = property("serverName").toString().toUtf8();
   CLocalLog::ShareInstance()->log("upload_callback begin");
   std::vector<char> buffer(kResponseSize, '\0');
-  const int code = upload_qiniu(path.constData(), key.constData(), buffer.data(), kResponseSize);
+  const int code =
+      upload_qiniu(path.constData(), key.constData(), buffer.data(), kResponseSize, &cancel_);
   CLocalLog::ShareInstance()->log("upload_callback end(%d)!", code);
   if (code == -1) {
     status = kNoAnswer;

@@ -4,10 +4,13 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/store_upload/upload_cancel.h"
+
 // The worker of one object-storage upload: doWork uploads the file named by
 // the property "localName" under the key "serverName" on the worker's
 // thread and then reports through workFinished. The transfer's own limits
-// end an upload that cannot connect or stalls, so doWork always returns.
+// end an upload that cannot connect or stalls, so doWork always returns;
+// cancel() ends it at once.
 class NetworkReply_Qiniu : public QObject {
   Q_OBJECT
 
@@ -28,6 +31,10 @@ class NetworkReply_Qiniu : public QObject {
   // After a success: the stored file's address.
   QString response;
 
+  // Any thread: the running upload, or the one still to start, ends at once
+  // with kNoAnswer.
+  void cancel() { cancel_.Cancel(); }
+
  signals:
   void workFinished(NetworkReply_Qiniu* reply);
 
@@ -36,6 +43,7 @@ class NetworkReply_Qiniu : public QObject {
 
  private:
   bool& abort_flag_;
+  store_upload::UploadCancel cancel_;
 };
 
 #endif  // CLIENT_FEEDBACK_NETWORK_REPLY_QINIU_H_

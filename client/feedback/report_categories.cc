@@ -54,5 +54,8 @@ CategoryListReply ParseCategoryListReply(const QByteArray& body, bool networkErr
     seen.insert(text);
     reply.categories.push_back({item.value("id").toInt(0), text});
   }
+  // Elements that are no category would leave the box empty.
+  if (reply.categories.isEmpty())
+    return Failure("json data empty");
   return reply;
 }

@@ -16,7 +16,8 @@ QVector<ReportCategory> BuiltInReportCategories();
 
 // What a category list reply gives: the categories in order, each text once
 // (a repeated text is dropped), or the reason the list cannot be used
-// ("get category failed ..."), in which case the box keeps what it shows.
+// ("get category failed ...", also for a list that holds no non-empty
+// object), in which case the box keeps what it shows.
 struct CategoryListReply {
   QVector<ReportCategory> categories;
   QString failure;

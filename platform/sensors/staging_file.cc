@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/json/bounded_json.h"
+
 namespace sensors_analytics {
 namespace {
 
@@ -41,10 +43,14 @@ uint64_t HeaderOffset(const std::string& content) {
   return offset < kHeaderSize ? kHeaderSize : offset;
 }
 
+// A line that is one whole JSON object in valid UTF-8. A NUL byte, which the
+// parser takes for the end of its text, or a byte-order mark, which it
+// refuses, means the line is torn or foreign: it would spoil its batch.
 bool IsEvent(const std::string& line) {
   rapidjson::Document event;
-  event.Parse(line.data(), line.size());
-  return !event.HasParseError() && event.IsObject();
+  return line.find('\0') == std::string::npos &&
+         bounded_json::Parse<rapidjson::kParseValidateEncodingFlag>(&event, line) &&
+         event.IsObject();
 }
 
 std::string ErrorText(const std::string& what, const std::string& path) {

@@ -22,9 +22,10 @@ class StagingFile {
   StagingFile& operator=(const StagingFile&) = delete;
 
   // Makes the folder when missing, takes the lock, reloads the undelivered
-  // events (lines that do not read as a JSON object, a torn last line among
-  // them, are skipped) and writes them back compacted. False, with the
-  // reason in `error` and nothing held, when any step fails.
+  // events (lines that do not read as one JSON object in valid UTF-8, a
+  // torn last line among them, are skipped) and writes them back
+  // compacted. False, with the reason in `error` and nothing held, when any
+  // step fails.
   bool Open(const std::string& path, std::string* error);
   void Close();
   bool is_open() const { return fd_ >= 0; }

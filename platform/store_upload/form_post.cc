@@ -6,9 +6,24 @@
 namespace store_upload {
 namespace {
 
-size_t OnAnswer(char* data, size_t size, size_t count, void* body) {
-  static_cast<std::string*>(body)->append(data, size * count);
-  return size * count;
+// The longest wait between two looks at the transfer when nothing wakes it.
+constexpr int kWaitMs = 1000;
+
+// Where the answer lands; `over` once it went past the bound.
+struct AnswerSink {
+  std::string body;
+  bool over = false;
+};
+
+size_t OnAnswer(char* data, size_t size, size_t count, void* sink) {
+  auto* answer = static_cast<AnswerSink*>(sink);
+  const size_t bytes = size * count;
+  if (answer->body.size() + bytes > kMaxAnswerBytes) {
+    answer->over = true;
+    return 0;
+  }
+  answer->body.append(data, bytes);
+  return bytes;
 }
 
 void AddTextPart(curl_mime* form, const char* name, const std::string& value) {
@@ -39,6 +54,37 @@ curl_mime* MakeForm(CURL* curl,
   return form;
 }
 
+// Runs the transfer to its end; CURLE_ABORTED_BY_CALLBACK once `cancel`
+// holds. The wait is one that Cancel() can wake, so a cancelled upload
+// stops at once, not at the next second.
+CURLcode Perform(CURL* curl, UploadCancel* cancel) {
+  CURLM* multi = curl_multi_init();
+  if (!multi)
+    return CURLE_OUT_OF_MEMORY;
+  curl_multi_add_handle(multi, curl);
+  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+  if (!cancel || cancel->Attach(multi)) {
+    int running = 1;
+    CURLMcode step = CURLM_OK;
+    while (step == CURLM_OK && !(cancel && cancel->cancelled())) {
+      step = curl_multi_perform(multi, &running);
+      if (step != CURLM_OK || running == 0)
+        break;
+      step = curl_multi_poll(multi, nullptr, 0, kWaitMs, nullptr);
+    }
+    int left = 0;
+    if (step != CURLM_OK)
+      result = CURLE_FAILED_INIT;
+    else if (CURLMsg* done = running == 0 ? curl_multi_info_read(multi, &left) : nullptr)
+      result = done->data.result;
+    if (cancel)
+      cancel->Detach();
+  }
+  curl_multi_remove_handle(multi, curl);
+  curl_multi_cleanup(multi);
+  return result;
+}
+
 }  // namespace
 
 std::string Crc32Text(const std::string& bytes) {
@@ -49,7 +95,8 @@ std::string Crc32Text(const std::string& bytes) {
 
 FormAnswer PostForm(const UploadSettings& settings,
                     const std::string& key,
-                    const std::string& bytes) {
+                    const std::string& bytes,
+                    UploadCancel* cancel) {
   FormAnswer answer;
   net::InitCurlOnce();
   CURL* curl = curl_easy_init();
@@ -61,10 +108,16 @@ FormAnswer PostForm(const UploadSettings& settings,
   net::ApplyTransferLimits(curl, settings.limits);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
+  AnswerSink sink;
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnAnswer);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
-  if (curl_easy_perform(curl) == CURLE_OK)
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  const CURLcode result = Perform(curl, cancel);
+  // An answer past the bound keeps its status but not its body, so that a
+  // refusal still reads as one and a success is never confirmed.
+  if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && sink.over))
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
+  if (!sink.over)
+    answer.body = std::move(sink.body);
   curl_easy_cleanup(curl);
   curl_mime_free(form);
   return answer;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/json/bounded_json.h"
 #include "platform/store_upload/form_post.h"
 #include "platform/store_upload/upload_settings.h"
 
@@ -27,16 +28,22 @@ bool ReadWholeFile(const char* path, std::string& bytes) {
   return true;
 }
 
-// The service confirms a stored file with its "hash" and "key".
+bool IsText(const rapidjson::Value& value, const std::string& text) {
+  return value.IsString() && std::string(value.GetString(), value.GetStringLength()) == text;
+}
+
+// The service confirms a stored file with its "hash" and "key". A NUL byte
+// is never part of JSON text; the parser would take it for the end.
 bool ConfirmsStored(const std::string& body, const std::string& key) {
   rapidjson::Document answer;
-  answer.Parse(body.data(), body.size());
-  if (answer.HasParseError() || !answer.IsObject())
+  if (body.find('\0') != std::string::npos ||
+      !bounded_json::Parse<rapidjson::kParseValidateEncodingFlag>(&answer, body) ||
+      !answer.IsObject())
     return false;
   auto hash = answer.FindMember("hash");
   auto stored = answer.FindMember("key");
   return hash != answer.MemberEnd() && hash->value.IsString() && stored != answer.MemberEnd() &&
-         stored->value.IsString() && key == stored->value.GetString();
+         IsText(stored->value, key);
 }
 
 }  // namespace
@@ -45,6 +52,14 @@ int upload_qiniu(const char* local_path,
                  const char* storage_key,
                  char* response,
                  int response_size) {
+  return upload_qiniu(local_path, storage_key, response, response_size, nullptr);
+}
+
+int upload_qiniu(const char* local_path,
+                 const char* storage_key,
+                 char* response,
+                 int response_size,
+                 store_upload::UploadCancel* cancel) {
   if (!local_path || !storage_key || !*storage_key || !response || response_size < 1)
     return kNoAnswer;
   const store_upload::UploadSettings settings = store_upload::CurrentUploadSettings();
@@ -55,7 +70,7 @@ int upload_qiniu(const char* local_path,
   std::string bytes;
   if (!ReadWholeFile(local_path, bytes))
     return kNoAnswer;
-  const store_upload::FormAnswer answer = store_upload::PostForm(settings, key, bytes);
+  const store_upload::FormAnswer answer = store_upload::PostForm(settings, key, bytes, cancel);
   if (answer.status == 0)
     return kNoAnswer;
   if (answer.status != kStored)

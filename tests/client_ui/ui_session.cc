@@ -131,6 +131,13 @@ void Click(const QPoint& global) {
   ReleaseLeft();
 }
 
+void Key(const char* keysym_name) {
+  const KeyCode code = XKeysymToKeycode(session().xdisplay, XStringToKeysym(keysym_name));
+  XTestFakeKeyEvent(session().xdisplay, code, True, CurrentTime);
+  XTestFakeKeyEvent(session().xdisplay, code, False, CurrentTime);
+  Flush();
+}
+
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
   QElapsedTimer timer;
   timer.start();

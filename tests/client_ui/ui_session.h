@@ -24,6 +24,9 @@ void ReleaseLeft();
 // Press at `from`, move to `to` in steps, release.
 void Drag(const QPoint& from, const QPoint& to);
 void Click(const QPoint& global);
+// Presses and releases the key of an X keysym name ("Tab", "space",
+// "Return", "Escape", "a"); it goes where the keyboard focus is.
+void Key(const char* keysym_name);
 
 // Runs the event loop until `done` holds or `timeoutMs` passes.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 3000);

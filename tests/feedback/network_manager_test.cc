@@ -233,4 +233,23 @@ TEST_F(QiniuUploadTest, AStalledUploadEndsAndTheManagerGoes) {
   EXPECT_LT(timer.elapsed(), 8000) << "bounded by the stall limit, not the wait";
 }
 
+// A manager that goes ends its uploads rather than waiting for their
+// answers or their stall limit.
+TEST_F(QiniuUploadTest, AManagerGoingEndsItsUploadsAtOnce) {
+  ScopedEnv stall("QUORVAT_STORE_STALL_SECONDS", "60");
+  store_.HoldAnswers(true);
+  test_support::WriteFile(dir_.Path("a.jpg"), "first");
+  test_support::WriteFile(dir_.Path("b.jpg"), "second");
+  QElapsedTimer timer;
+  {
+    NetworkManager manager;
+    bool abort = false;
+    manager.UploadFile_Qiniu(QString::fromStdString(dir_.Path("a.jpg")), "quorvat_a.jpg", abort);
+    manager.UploadFile_Qiniu(QString::fromStdString(dir_.Path("b.jpg")), "quorvat_b.jpg", abort);
+    ASSERT_TRUE(store_.server().WaitForRequests("/", 2));
+    timer.start();
+  }
+  EXPECT_LT(timer.elapsed(), 10000) << "not the stall limit";
+}
+
 }  // namespace

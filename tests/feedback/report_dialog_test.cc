@@ -16,6 +16,8 @@
 #include <thread>
 
 #include "client/feedback/dialog_adv_report.h"
+#include "client/feedback/net_request_data.h"
+#include "client/feedback/network_manager.h"
 #include "client/feedback/report_text.h"
 #include "client/feedback/widget_image_preview_full.h"
 #include "client/local_config.h"
@@ -120,6 +122,7 @@ TEST_F(ReportDialogTest, TheServiceListReplacesTheBuiltInOneOnlyWhenItIsGood) {
        BuiltIn()},
       {"no success key", 200, R"({"data":[{"id":1,"categoryName":"A"}]})", BuiltIn()},
       {"empty data", 200, R"({"success":true,"data":[]})", BuiltIn()},
+      {"no category among the data", 200, R"({"success":true,"data":[1,"x",{},[]]})", BuiltIn()},
       {"not json", 200, "<html>", BuiltIn()},
       {"server error", 500, "", BuiltIn()},
   };
@@ -130,6 +133,32 @@ TEST_F(ReportDialogTest, TheServiceListReplacesTheBuiltInOneOnlyWhenItIsGood) {
     EXPECT_EQ(Texts(Combo(*dialog)), c.shown);
     EXPECT_EQ(Combo(*dialog)->currentIndex(), -1);
   }
+}
+
+// The category request is one of the client's own: its fixed headers on
+// the wire, and its transfer limit, which ends a list that stalls.
+TEST_F(ReportDialogTest, TheCategoryRequestCarriesTheClientsHeadersAndLimit) {
+  ServeCategories(200, R"({"success":true,"data":[{"id":5,"categoryName":"Pen"}]})");
+  auto dialog = Open();
+  EXPECT_EQ(Texts(Combo(*dialog)), QStringList({"5= Pen"}));
+  const auto requests = suite->server.Requests();
+  ASSERT_FALSE(requests.empty());
+  const test_support::CapturedRequest& asked = requests.back();
+  EXPECT_EQ(asked.path, kCategoryPath);
+  EXPECT_EQ(asked.Header("User-Agent"), NetRequestData::kUserAgent);
+  EXPECT_EQ(asked.Header("Accept"),
+            "text/html,application/xhtml+xml,application/xml;q=0.9,image/webp,image/apng,*/*;"
+            "q=0.8");
+  EXPECT_EQ(asked.Header("Accept-Encoding"), "gzip, deflate");
+
+  client_test::ScopedEnv stall("QUORVAT_FEEDBACK_STALL_MS", "300");
+  suite->server.Slow(kCategoryPath, R"({"success":true,"data":[{"id":5,"categoryName":"Pen"}]})", 4,
+                     std::chrono::milliseconds(0), 8);
+  auto stalled = Open();
+  EXPECT_TRUE(ui_session::WaitUntil(
+      [&] { return stalled->findChildren<NetworkManager*>().isEmpty(); }, 10000))
+      << "the stalled request ended";
+  EXPECT_EQ(Texts(Combo(*stalled)), BuiltIn());
 }
 
 TEST_F(ReportDialogTest, AnEarlierChoiceIsKeptByItsIdWhenTheListArrives) {

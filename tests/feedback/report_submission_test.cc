@@ -8,8 +8,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -37,9 +39,11 @@ using test_support::TestServer;
 constexpr char kRecordPath[] = "/topics/app_teacher_pc_feedback";
 constexpr char kBase[] = "https://files.example.test/";
 
-// Local services for the whole program: the browser host is made once.
+// Local services for the whole program: the browser host is made once. The
+// classroom service answers no category list, so the built-in one stays.
 struct Suite {
   UserFolders folders;
+  TestServer classroom;
   test_support::ObjectStore store;
   TestServer collection{TestServer::Scheme::kHttps};
   ScopedEnv upload_url{"QUORVAT_STORE_UPLOAD_URL", store.UploadUrl().c_str()};
@@ -48,7 +52,8 @@ struct Suite {
   ScopedEnv store_ca{"QUORVAT_STORE_CA_FILE", test_support::TestCa::Get().ca_file.c_str()};
   ScopedEnv record_url{"QUORVAT_FEEDBACK_URL", collection.Url(kRecordPath).c_str()};
   ScopedEnv record_ca{"QUORVAT_FEEDBACK_CA_FILE", test_support::TestCa::Get().ca_file.c_str()};
-  feedback_test::BrowserHost host;
+  feedback_test::BrowserHost host{"{\"version\":\"1.0.0\",\"ua\":\"UA\",\"url\":\"" +
+                                  classroom.Url("/classroom") + "\"}"};
 };
 Suite* suite = nullptr;
 
@@ -84,6 +89,7 @@ class ReportSubmissionTest : public ::testing::Test {
     delete suite;
   }
   void SetUp() override { ASSERT_TRUE(suite->host.initialised()); }
+  void TearDown() override { suite->store.HoldAnswers(false); }
 
   QString Picture(const char* name, Qt::GlobalColor color) {
     QImage image(40, 30, QImage::Format_RGB32);
@@ -92,17 +98,32 @@ class ReportSubmissionTest : public ::testing::Test {
     image.save(path, "jpg");
     return path;
   }
-  // A filled-in form on the screen.
-  std::unique_ptr<DialogAdvReport> Form(const QString& picture, bool consent) {
+  // A filled-in form on the screen; `before` runs before it shows.
+  std::unique_ptr<DialogAdvReport> Form(const QString& picture,
+                                        bool consent,
+                                        const std::function<void(DialogAdvReport&)>& before = {}) {
     auto dialog = std::make_unique<DialogAdvReport>(picture, &parent_);
     dialog->findChild<QTextEdit*>("textAdvice")->setPlainText("The video freezes");
     dialog->findChild<QComboBox*>("comboCategory")->setCurrentIndex(0);
     dialog->findChild<QCheckBox*>("checkBox")->setChecked(consent);
+    if (before)
+      before(*dialog);
     EXPECT_TRUE(ui_session::ShowAndWait(dialog.get()));
     return dialog;
   }
   void Confirm(DialogAdvReport& dialog) {
     ClickCentre(dialog.findChild<QPushButton*>("btnConfirm"));
+  }
+  // Confirm with a picture whose upload the store holds, until it arrived.
+  std::unique_ptr<DialogAdvReport> UploadingForm() {
+    suite->collection.Reply(kRecordPath, 200, "{}", "application/json");
+    suite->store.HoldAnswers(true);
+    const size_t uploads = suite->store.server().RequestCount("/");
+    auto dialog = Form(Picture("held.jpg", Qt::darkGreen), false);
+    Confirm(*dialog);
+    EXPECT_TRUE(suite->store.server().WaitForRequests("/", uploads + 1));
+    EXPECT_FALSE(dialog->allowElegantClose());
+    return dialog;
   }
   bool Ends(DialogAdvReport& dialog, const char* headline, int ms = 15000) {
     return ui_session::WaitUntil([&] { return Shown(dialog, headline); }, ms);
@@ -232,6 +253,93 @@ TEST_F(ReportSubmissionTest, OnlyATwoHundredAnswerAcceptsTheRecord) {
     EXPECT_EQ(value["extra"].toObject()["img"].toArray(), QJsonArray());
     EXPECT_EQ(value["extra"].toObject()["log"].toArray(), QJsonArray());
   }
+}
+
+// Keys reach no widget under the loading layer: Tab to a tile's delete
+// button and Space, or Return on the default Confirm, change nothing, and
+// the one run posts one record.
+TEST_F(ReportSubmissionTest, KeysUnderTheLoadingLayerChangeNothing) {
+  auto dialog = UploadingForm();
+  const size_t stored = suite->store.StoredCount();
+  const size_t posted = suite->collection.RequestCount(kRecordPath);
+  for (const char* key : {"Return", "Tab", "Tab", "space", "Return", "Tab", "space", "Return"})
+    ui_session::Key(key);
+  ui_session::Settle(300);
+  const QVector<WidgetImagePreviewFull*> tiles = dialog->tiles();
+  ASSERT_EQ(tiles.size(), 2);
+  EXPECT_FALSE(tiles[0]->isEmptyImage());
+  EXPECT_EQ(tiles[0]->status(), WidgetImagePreviewStatus::Uploading);
+  EXPECT_TRUE(tiles[1]->isEmptyImage());
+  EXPECT_EQ(dialog->findChild<QTextEdit*>("textAdvice")->toPlainText(), "The video freezes");
+
+  suite->store.HoldAnswers(false);
+  ASSERT_TRUE(Ends(*dialog, "Submission Accepted!"));
+  ui_session::Key("Return");
+  ui_session::Settle(500);
+  EXPECT_EQ(suite->collection.RequestCount(kRecordPath), posted + 1);
+  EXPECT_EQ(suite->store.StoredCount(), stored + 1);
+  EXPECT_EQ(LastValue()["extra"].toObject()["img"].toArray().size(), 1);
+}
+
+// An upload's result for a tile that went meanwhile ends the run.
+TEST_F(ReportSubmissionTest, AResultForADeletedTileEndsTheRun) {
+  auto dialog = UploadingForm();
+  const size_t posted = suite->collection.RequestCount(kRecordPath);
+  dialog->delImage(dialog->tiles()[0]);
+  ui_session::Settle(100);
+  suite->store.HoldAnswers(false);
+  ASSERT_TRUE(Ends(*dialog, "Submission failed!"));
+  EXPECT_NE(LogText().find("-comfirm advReport failed : Upload Picture Abort!!-"),
+            std::string::npos);
+  EXPECT_EQ(suite->collection.RequestCount(kRecordPath), posted);
+}
+
+// Escape during an upload the store never answers closes the dialog, and
+// the GUI thread, which the classroom shares, is back at once: the close
+// ends the transfer rather than waiting for its stall limit.
+TEST_F(ReportSubmissionTest, AClosedDialogEndsItsUploadAndFreesTheGuiThread) {
+  auto dialog = UploadingForm();
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last_tick = 0;
+  qint64 longest_gap = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    longest_gap = std::max(longest_gap, clock.elapsed() - last_tick);
+    last_tick = clock.elapsed();
+  });
+  ticker.start(20);
+  ui_session::Settle(100);
+  longest_gap = 0;
+
+  ui_session::Key("Escape");
+  ASSERT_TRUE(ui_session::WaitUntil([&] { return !dialog->isVisible(); }));
+  dialog.reset();
+  const qint64 gone = clock.elapsed();
+  ASSERT_TRUE(ui_session::WaitUntil([&] { return last_tick > gone; }));
+  EXPECT_LT(longest_gap, 1000) << "the GUI thread was held";
+  EXPECT_NE(LogText().find("-comfirm advReport closed while running!-"), std::string::npos);
+}
+
+// A Confirm given while the login is still being read waits for it: the
+// record names the user and the class.
+TEST_F(ReportSubmissionTest, AConfirmDuringTheLoginReadWaitsForIt) {
+  suite->collection.Reply(kRecordPath, 200, "{}", "application/json");
+  std::string site = suite->classroom.Url("/");
+  ASSERT_TRUE(suite->host.SetCookie(site.replace(0, 4, "https"), "uid", "teacher-7"));
+  parent_.setProperty("cur_url", "https://class/room?classId=987");
+  const size_t posted = suite->collection.RequestCount(kRecordPath);
+  // Queued behind the dialog's own start, so that it runs while the login
+  // read serves the event loop.
+  auto dialog = Form(QString(), false, [](DialogAdvReport& d) {
+    auto* confirm = d.findChild<QPushButton*>("btnConfirm");
+    QTimer::singleShot(0, confirm, [confirm] { confirm->click(); });
+  });
+  ASSERT_TRUE(Ends(*dialog, "Submission Accepted!"));
+  EXPECT_EQ(suite->collection.RequestCount(kRecordPath), posted + 1);
+  const QJsonObject value = LastValue();
+  EXPECT_EQ(value["userId"].toString(), "teacher-7");
+  EXPECT_EQ(value["classId"].toString(), "987");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/object_store.h"
@@ -72,6 +73,17 @@ TEST_F(StoreUploadTest, AnswersPerServiceVerdict) {
   TestServer other(TestServer::Scheme::kHttps);
   other.Reply("/bare", 200, "{}", "application/json");
   other.Slow("/stall", "{\"hash\":\"h\",\"key\":\"k\"}", 1, std::chrono::milliseconds(0), 2);
+  // Hostile answers to a 200: deep, huge, and keys that only start alike.
+  other.Reply("/deep", 200, std::string(200000, '['), "application/json");
+  const std::string padding(8 << 20, 'x');
+  other.Reply("/huge", 200, R"({"hash":"h","key":"a.png","pad":")" + padding + "\"}",
+              "application/json");
+  other.Reply("/huge-refusal", 500, padding, "text/plain");
+  other.Reply("/escaped-nul", 200, R"({"hash":"h","key":"a.png\u0000other.png"})",
+              "application/json");
+  other.Reply("/raw-nul", 200, std::string(R"({"hash":"h","key":"a.png"})") + '\0' + "junk",
+              "application/json");
+  other.Reply("/longer-key", 200, R"({"hash":"h","key":"a.png.exe"})", "application/json");
   TestServer plain(TestServer::Scheme::kHttp);
   const std::string ca = TestCa::Get().ca_file;
   const std::string good = store.BucketToken();
@@ -97,6 +109,12 @@ TEST_F(StoreUploadTest, AnswersPerServiceVerdict) {
       {"no service", "a.png", "https://127.0.0.1:9/", good, ca, file_, 256, -1, 0},
       {"200 without the key", "a.png", other.Url("/bare"), good, ca, file_, 256, -1, 1},
       {"stalled answer", "a.png", other.Url("/stall"), good, ca, file_, 256, -1, 1, 9},
+      {"deep answer", "a.png", other.Url("/deep"), good, ca, file_, 256, -1, 1},
+      {"huge answer", "a.png", other.Url("/huge"), good, ca, file_, 256, -1, 1},
+      {"huge refusal", "a.png", other.Url("/huge-refusal"), good, ca, file_, 256, 500, 1},
+      {"escaped NUL in the key", "a.png", other.Url("/escaped-nul"), good, ca, file_, 256, -1, 1},
+      {"raw NUL after the answer", "a.png", other.Url("/raw-nul"), good, ca, file_, 256, -1, 1},
+      {"longer key", "a.png", other.Url("/longer-key"), good, ca, file_, 256, -1, 1},
   };
   auto requests = [&] {
     return store.server().Requests().size() + other.Requests().size() + plain.Requests().size();
@@ -119,6 +137,34 @@ TEST_F(StoreUploadTest, AnswersPerServiceVerdict) {
     }
   }
   EXPECT_EQ(store.StoredCount(), 2u);
+}
+
+// A cancel from another thread ends an upload whose answer never comes, at
+// once; one given before the start sends nothing.
+TEST_F(StoreUploadTest, ACancelEndsTheUploadAtOnce) {
+  TestServer quiet(TestServer::Scheme::kHttps);
+  quiet.Slow("/", "never sent", 1, std::chrono::milliseconds(0), 0);
+  setenv("QUORVAT_STORE_UPLOAD_URL", quiet.Url("/").c_str(), 1);
+  setenv("QUORVAT_STORE_UPLOAD_TOKEN", "token", 1);
+  setenv("QUORVAT_STORE_CA_FILE", TestCa::Get().ca_file.c_str(), 1);
+  setenv("QUORVAT_STORE_STALL_SECONDS", "60", 1);
+  char buffer[256] = {};
+  {
+    store_upload::UploadCancel cancel;
+    std::thread canceller([&] {
+      quiet.WaitForRequests("/", 1);
+      cancel.Cancel();
+    });
+    const auto start = Clock::now();
+    EXPECT_EQ(upload_qiniu(file_.c_str(), kKey, buffer, sizeof(buffer), &cancel), -1);
+    canceller.join();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << "not the stall limit";
+  }
+  store_upload::UploadCancel early;
+  early.Cancel();
+  EXPECT_EQ(upload_qiniu(file_.c_str(), kKey, buffer, sizeof(buffer), &early), -1);
+  EXPECT_EQ(quiet.RequestCount("/"), 1u);
+  EXPECT_EQ(buffer[0], '\0');
 }
 
 // Each refusal of the service reaches the caller as its own code.

@@ -80,6 +80,19 @@ ObjectStore::ObjectStore() {
   });
 }
 
+ObjectStore::~ObjectStore() {
+  // The server waits for its handlers as it stops.
+  HoldAnswers(false);
+}
+
+void ObjectStore::HoldAnswers(bool hold) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = hold;
+  }
+  released_.notify_all();
+}
+
 std::string ObjectStore::Token(const std::string& scope, time_t deadline) const {
   return TokenSignedWith(kSecret, scope, deadline);
 }
@@ -139,6 +152,10 @@ int ObjectStore::CheckToken(const std::string& token, const std::string& key) co
 }
 
 void ObjectStore::OnUpload(const CapturedRequest& request, httplib::Response& response) {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    released_.wait(lock, [this] { return !held_; });
+  }
   const std::vector<std::string> order{"token", "key", "crc32", "file"};
   if (request.part_order != order)
     return Answer(response, 400, R"({"error":"token, key, crc32 and file expected in order"})");

@@ -1,6 +1,7 @@
 #ifndef TESTS_SUPPORT_OBJECT_STORE_H_
 #define TESTS_SUPPORT_OBJECT_STORE_H_
 
+#include <condition_variable>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -24,6 +25,7 @@ class ObjectStore {
   static constexpr char kBucket[] = "reports";
 
   ObjectStore();
+  ~ObjectStore();
 
   std::string UploadUrl() const { return server_.Url("/"); }
   // A token signed with this service's secret (or with `secret`).
@@ -37,6 +39,9 @@ class ObjectStore {
   // The next upload that passes the token checks, after `after` more, is
   // answered `status`.
   void RefuseNext(int status, int after = 0);
+  // While held, every upload that arrives waits, read but not yet judged,
+  // and gives no byte back; a release lets the waiting ones through.
+  void HoldAnswers(bool hold);
   // Marks `key` as stored already.
   void Preload(const std::string& key, const std::string& content);
 
@@ -50,11 +55,14 @@ class ObjectStore {
   // 0 when the token admits `key`, else the status that refuses it.
   int CheckToken(const std::string& token, const std::string& key) const;
 
-  TestServer server_{TestServer::Scheme::kHttps};
   mutable std::mutex mutex_;
+  std::condition_variable released_;
+  bool held_ = false;
   std::map<std::string, std::string> objects_;
   int refuse_next_ = 0;
   int refuse_after_ = 0;
+  // Last, so that it stops, its handlers done, before what they use goes.
+  TestServer server_{TestServer::Scheme::kHttps};
 };
 
 }  // namespace test_support

@@ -44,11 +44,13 @@ uint64_t HeaderOffset(const std::string& content) {
 }
 
 // A line that is one whole JSON object in valid UTF-8. A NUL byte, which the
-// parser takes for the end of its text, or a byte-order mark, which it
-// refuses, means the line is torn or foreign: it would spoil its batch.
+// parser takes for the end of its text, or a leading byte-order mark, which
+// the parser would skip, means the line is torn or foreign: it would spoil
+// its batch.
 bool IsEvent(const std::string& line) {
+  static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
   rapidjson::Document event;
-  return line.find('\0') == std::string::npos &&
+  return line.find('\0') == std::string::npos && line.rfind(kByteOrderMark, 0) != 0 &&
          bounded_json::Parse<rapidjson::kParseValidateEncodingFlag>(&event, line) &&
          event.IsObject();
 }

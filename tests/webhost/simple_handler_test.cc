@@ -15,9 +15,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/webhost/browser_host.h"
@@ -375,6 +378,82 @@ TEST_F(SimpleHandlerTest, FailedLoadIsLogged) {
     }
     return false;
   })) << ::testing::PrintToString(callback_.logs());
+  handler->RegisterObserver(nullptr);
+}
+
+constexpr char kOwnPageTitle[] = "Page not loaded";
+
+bool Logged(const webhost_test::RecordingCallback& callback,
+            const std::string& part,
+            size_t times) {
+  size_t seen = 0;
+  for (const std::string& line : callback.logs())
+    seen += line.find(part) != std::string::npos;
+  return seen >= times;
+}
+
+// A first load that fails shows the host's own page in place of the engine's
+// text: the address, the reason and a reload that asks for the address again.
+TEST_F(SimpleHandlerTest, RefusedFirstLoadShowsTheHostsPage) {
+  BrowserFrame frame(800, 600);
+  RecordingObserver observer;
+  const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/class";
+  auto handler = Open(frame, refused, &observer);
+  ASSERT_TRUE(PumpUntil([&] { return observer.HasTitle(kOwnPageTitle); }));
+  WebKitWebView* view = handler->host()->view();
+  EXPECT_EQ(Evaluate(view, "document.getElementById('address').textContent"), refused);
+  const std::string reason = Evaluate(view, "document.getElementById('reason').textContent");
+  EXPECT_NE(reason.find("refused"), std::string::npos) << reason;
+  EXPECT_TRUE(Logged(callback_, "webhost: load failed " + refused + ": " + reason, 1))
+      << ::testing::PrintToString(callback_.logs());
+  EXPECT_STREQ(handler->currentUrl().data, refused.c_str());
+
+  Evaluate(view, "document.getElementById('reload').click()");
+  EXPECT_TRUE(PumpUntil([&] { return Logged(callback_, "load failed " + refused, 2); }));
+  EXPECT_TRUE(PumpUntil(
+      [&] { return Evaluate(view, "String(document.getElementById('reason'))") != "null"; }));
+  EXPECT_STREQ(handler->currentUrl().data, refused.c_str());
+  handler->RegisterObserver(nullptr);
+}
+
+// A server that takes the connection and never answers ends as a failed load
+// after the answer time: the host's page, or, over a page already shown, the
+// page stays and hears of it.
+TEST_F(SimpleHandlerTest, UnansweredLoadEndsAsFailed) {
+  webhost::HostSettings settings = env_.settings();
+  settings.load_answer_ms = 700;
+  webhost::SetHostSettings(settings);
+  std::atomic<int> requests{0};
+  std::atomic<bool> release{false};
+  server_.Handle("/silent.html", [&](const httplib::Request&, httplib::Response& response) {
+    if (requests++ != 1) {
+      while (!release)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(Page("answered", "text"), "text/html");
+  });
+  const std::string silent = server_.Url("/silent.html");
+  BrowserFrame frame(800, 600);
+  RecordingObserver observer;
+  auto handler = Open(frame, silent, &observer);
+  ASSERT_TRUE(PumpUntil([&] { return observer.HasTitle(kOwnPageTitle); }));
+  WebKitWebView* view = handler->host()->view();
+  EXPECT_EQ(Evaluate(view, "document.getElementById('reason').textContent"),
+            "The server did not answer within 0.7 seconds.");
+  EXPECT_TRUE(Logged(
+      callback_,
+      "webhost: load failed " + silent + ": The server did not answer within 0.7 seconds.", 1))
+      << ::testing::PrintToString(callback_.logs());
+
+  handler->Reload();
+  ASSERT_TRUE(PumpUntil([&] { return observer.HasTitle("answered"); }));
+
+  handler->Reload();
+  EXPECT_TRUE(PumpUntil([&] { return Logged(callback_, "load failed " + silent, 2); }));
+  PumpFor(300);
+  EXPECT_EQ(Evaluate(view, "document.title"), "answered");
+  release = true;
   handler->RegisterObserver(nullptr);
 }
 

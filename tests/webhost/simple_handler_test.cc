@@ -502,6 +502,9 @@ TEST_F(SimpleHandlerTest, BuiltInStartPageLoads) {
     status = Evaluate(handler->host()->view(), "String(window.startReport && startReport.status)");
     return status.find("native objects are missing") != std::string::npos;
   })) << status;
+  // It names the configuration file where the classroom address goes.
+  EXPECT_EQ(Evaluate(handler->host()->view(), "startReport['config-path']"),
+            std::string(" (") + QUORVAT_TEST_RESOURCES_DIR + "/config.json)");
   handler->RegisterObserver(nullptr);
 }
 

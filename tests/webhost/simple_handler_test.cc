@@ -416,6 +416,22 @@ TEST_F(SimpleHandlerTest, RefusedFirstLoadShowsTheHostsPage) {
   handler->RegisterObserver(nullptr);
 }
 
+// The engine does not know the test CA: the certificate is refused.
+TEST_F(SimpleHandlerTest, UntrustedCertificateShowsTheHostsPage) {
+  TestServer secure(TestServer::Scheme::kHttps);
+  secure.Reply("/class", 200, Page("secure", "text"), "text/html");
+  BrowserFrame frame(800, 600);
+  RecordingObserver observer;
+  auto handler = Open(frame, secure.Url("/class"), &observer);
+  ASSERT_TRUE(PumpUntil([&] { return observer.HasTitle(kOwnPageTitle); }));
+  const std::string reason =
+      Evaluate(handler->host()->view(), "document.getElementById('reason').textContent");
+  EXPECT_FALSE(reason.empty());
+  EXPECT_TRUE(Logged(callback_, "webhost: load failed " + secure.Url("/class") + ": " + reason, 1))
+      << ::testing::PrintToString(callback_.logs());
+  handler->RegisterObserver(nullptr);
+}
+
 // A server that takes the connection and never answers ends as a failed load
 // after the answer time: the host's page, or, over a page already shown, the
 // page stays and hears of it.

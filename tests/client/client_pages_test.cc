@@ -2,12 +2,8 @@
 // objects at work, and the page that stands for a classroom address that
 // cannot be reached.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +16,7 @@
 
 #include "tests/client/client_run.h"
 #include "tests/client/x_session.h"
+#include "tests/support/closed_port.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_server.h"
 
@@ -32,6 +29,7 @@ using client_test::Rgb;
 using client_test::WaitFor;
 using client_test::XSession;
 using client_test::XWindow;
+using test_support::ClosedPort;
 using test_support::ReadFile;
 using test_support::TestServer;
 using test_support::WriteFile;
@@ -51,19 +49,6 @@ constexpr int kCaptionReloadX = 15 + 3 * 12 + 2 * 8 + 20 + 2 * (24 + 20) + 12;
 const char kClassroomPage[] =
     "<!doctype html><html><head><title>classroom</title><style>html,body{margin:0;height:100%;"
     "background:#12ab34}</style></head><body></body></html>";
-
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
 
 // The smallest rectangle around the pixels for which `keep` holds.
 Rect Around(const std::vector<Rgb>& pixels,

@@ -9,10 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,11 +25,13 @@
 #include "platform/webhost/cef_manager.h"
 #include "platform/webhost/simple_handler.h"
 #include "platform/webhost/webhost_functions.h"
+#include "tests/support/closed_port.h"
 #include "tests/support/test_server.h"
 #include "tests/webhost/webhost_test_env.h"
 
 namespace {
 
+using test_support::ClosedPort;
 using test_support::TestServer;
 using webhost_test::PumpFor;
 using webhost_test::PumpUntil;
@@ -112,19 +111,6 @@ std::string Evaluate(WebKitWebView* view, const char* script) {
       &out);
   PumpUntil([&] { return done; });
   return text;
-}
-
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
 }
 
 class SimpleHandlerTest : public ::testing::Test {

@@ -134,6 +134,22 @@ class ClientPagesTest : public ::testing::Test {
     });
   }
 
+  bool VideoPlays(const Rect& page) {
+    std::vector<Rgb> before = x_.Pixels(page);
+    Rect moving;
+    const bool plays = WaitFor([&] {
+      const std::vector<Rgb> after = x_.Pixels(page);
+      if (after.size() != before.size() || after.empty())
+        return false;
+      moving = Around(after, page, [&](size_t i) { return !after[i].Near(before[i], 0); });
+      before = after;
+      return moving.width >= 300 && moving.width <= 330 && moving.height >= 160 &&
+             moving.height <= 190;
+    });
+    EXPECT_TRUE(plays) << moving.width << " x " << moving.height;
+    return plays && x_.Share(moving, kBlack, 16) < 0.2;
+  }
+
   std::string LogAfterQuit(ClientProcess& client, const ClientInstall& install) {
     client.Signal(SIGTERM);
     EXPECT_EQ(client.WaitExit(), 0) << client.Errors();
@@ -162,20 +178,11 @@ TEST_F(ClientPagesTest, StartPageShowsTheNativeObjectsAtWork) {
   ASSERT_GT(page.width, 0);
 
   // The video is what moves on the page: a picture of its canvas's size,
-  // in colour.
-  std::vector<Rgb> before = x_.Pixels(page);
-  Rect moving;
-  ASSERT_TRUE(WaitFor([&] {
-    const std::vector<Rgb> after = x_.Pixels(page);
-    if (after.size() != before.size() || after.empty())
-      return false;
-    moving = Around(after, page, [&](size_t i) { return !after[i].Near(before[i], 0); });
-    before = after;
-    return moving.width >= 300 && moving.width <= 330 && moving.height >= 160 &&
-           moving.height <= 190;
-  })) << moving.width
-      << " x " << moving.height;
-  EXPECT_LT(x_.Share(moving, kBlack, 16), 0.2);
+  // in colour; after a reload as well.
+  EXPECT_TRUE(VideoPlays(page));
+  x_.Click(page.x + kCaptionReloadX, page.y - kCaptionHeight / 2);
+  EXPECT_TRUE(server_.WaitForRequests("/lesson.txt", 2));
+  EXPECT_TRUE(VideoPlays(page));
   EXPECT_TRUE(server_.WaitForRequests("/lesson.txt", 1));
 
   const std::string log = LogAfterQuit(client, *install);

@@ -116,13 +116,15 @@
   }
 
   // The calls in the library's order: load, a core, its callbacks, a room.
-  var kCore = 1;
+  // The core is named by the time, as the bridge expects, so that a reload's
+  // core is not the one the last page's end destroys.
+  var core = Date.now();
   if (!V || !V.load('1v1')) {
     found('video-state', 'the media library could not be loaded');
     return;
   }
-  V.initCore(kCore, 1, '{}');
-  V.registerCoreCommonCallBack(kCore, onCoreEvent);
-  V.registerVideoDataCallBack(kCore, onFrame);
-  V.startRoom(kCore, 'start-page');
+  V.initCore(core, 1, '{}');
+  V.registerCoreCommonCallBack(core, onCoreEvent);
+  V.registerVideoDataCallBack(core, onFrame);
+  V.startRoom(core, 'start-page');
 })();

@@ -168,6 +168,9 @@ class ClientPagesTest : public ::testing::Test {
 // What a new user sees: every native object answers, a file is downloaded,
 // and the stand-in media library's room draws moving frames.
 TEST_F(ClientPagesTest, StartPageShowsTheNativeObjectsAtWork) {
+  if (QUORVAT_SANITIZED_BUILD)
+    GTEST_SKIP() << "the web process, built without sanitizers, cannot load the media library "
+                    "that this build makes with them";
   server_.Reply("/lesson.txt", 200, "lesson notes", "text/plain");
   auto install = Install(
       "file://$INSTALL/QUORVATEACHER.app/Contents/Resources/start/index.html"

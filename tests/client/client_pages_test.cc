@@ -37,6 +37,8 @@ using test_support::WriteFile;
 constexpr char kWindowName[] = "QUORVAT Pages Window";
 constexpr char kUa[] = "QT_UA";
 constexpr int kCaptionHeight = 35;
+// For what waits on the start of a client or a web process.
+constexpr int kStartMs = 30000;
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kClassroom{0x12, 0xab, 0x34};
 constexpr Rgb kTitleText{0x21, 0x21, 0x21};
@@ -96,26 +98,31 @@ class ClientPagesTest : public ::testing::Test {
   // The page area of the client's main window once it is mapped.
   Rect PageArea(ClientProcess& client) {
     Rect page;
-    WaitFor([&] {
-      for (XWindow window : x_.WindowsOf(client.pid())) {
-        if (x_.Title(window) == kWindowName) {
-          const Rect frame = x_.Geometry(window);
-          page = {frame.x, frame.y + kCaptionHeight, frame.width, frame.height - kCaptionHeight};
-        }
-      }
-      return page.width > 0;
-    });
+    WaitFor(
+        [&] {
+          for (XWindow window : x_.WindowsOf(client.pid())) {
+            if (x_.Title(window) == kWindowName) {
+              const Rect frame = x_.Geometry(window);
+              page = {frame.x, frame.y + kCaptionHeight, frame.width,
+                      frame.height - kCaptionHeight};
+            }
+          }
+          return page.width > 0;
+        },
+        kStartMs);
     return page;
   }
 
   // The host's page for a failed load: its reload button, once shown.
   Rect ReloadButtonOn(const Rect& page) {
     Rect button;
-    WaitFor([&] {
-      const std::vector<Rgb> pixels = x_.Pixels(page);
-      button = Around(pixels, page, [&](size_t i) { return pixels[i].Near(kReloadButton, 4); });
-      return button.width > 40 && button.height > 20;
-    });
+    WaitFor(
+        [&] {
+          const std::vector<Rgb> pixels = x_.Pixels(page);
+          button = Around(pixels, page, [&](size_t i) { return pixels[i].Near(kReloadButton, 4); });
+          return button.width > 40 && button.height > 20;
+        },
+        kStartMs);
     return button;
   }
 
@@ -128,24 +135,28 @@ class ClientPagesTest : public ::testing::Test {
   }
 
   bool ClassroomShown(const Rect& page) {
-    return WaitFor([&] {
-      return x_.Share({page.x + 20, page.y + 20, page.width - 40, page.height - 40}, kClassroom) >
-             0.95;
-    });
+    return WaitFor(
+        [&] {
+          return x_.Share({page.x + 20, page.y + 20, page.width - 40, page.height - 40},
+                          kClassroom) > 0.95;
+        },
+        kStartMs);
   }
 
   bool VideoPlays(const Rect& page) {
     std::vector<Rgb> before = x_.Pixels(page);
     Rect moving;
-    const bool plays = WaitFor([&] {
-      const std::vector<Rgb> after = x_.Pixels(page);
-      if (after.size() != before.size() || after.empty())
-        return false;
-      moving = Around(after, page, [&](size_t i) { return !after[i].Near(before[i], 0); });
-      before = after;
-      return moving.width >= 300 && moving.width <= 330 && moving.height >= 160 &&
-             moving.height <= 190;
-    });
+    const bool plays = WaitFor(
+        [&] {
+          const std::vector<Rgb> after = x_.Pixels(page);
+          if (after.size() != before.size() || after.empty())
+            return false;
+          moving = Around(after, page, [&](size_t i) { return !after[i].Near(before[i], 0); });
+          before = after;
+          return moving.width >= 300 && moving.width <= 330 && moving.height >= 160 &&
+                 moving.height <= 190;
+        },
+        kStartMs);
     EXPECT_TRUE(plays) << moving.width << " x " << moving.height;
     return plays && x_.Share(moving, kBlack, 16) < 0.2;
   }
@@ -161,7 +172,9 @@ class ClientPagesTest : public ::testing::Test {
 
   client_test::OwnXServer screen_{1280, 800};
   XSession x_{screen_.display()};
+  // Read by the server's handlers, so they outlive it.
   std::atomic<bool> release_{false};
+  std::atomic<int> requests_{0};
   TestServer server_;
 };
 
@@ -235,15 +248,14 @@ TEST_F(ClientPagesTest, RefusedClassroomAddressOffersAReload) {
 // A classroom server that takes the connection and never answers: after the
 // answer time the host's page says so, and the caption's reload tries again.
 TEST_F(ClientPagesTest, SilentClassroomAddressEndsAfterTheAnswerTime) {
-  std::atomic<int> requests{0};
-  server_.Handle("/classroom", [&](const httplib::Request&, httplib::Response& response) {
-    if (requests++ == 0)
+  server_.Handle("/classroom", [this](const httplib::Request&, httplib::Response& response) {
+    if (requests_++ == 0)
       WaitFor([&] { return release_.load(); }, 60000);
     response.set_content(kClassroomPage, "text/html");
   });
   const std::string address = server_.Url("/classroom");
   auto install = Install(address);
-  ClientProcess client(*install, {"QUORVAT_LOAD_ANSWER_MS=1500"}, screen_.display());
+  ClientProcess client(*install, {"QUORVAT_LOAD_ANSWER_MS=4000"}, screen_.display());
   const Rect page = PageArea(client);
   ASSERT_GT(page.width, 0);
   ASSERT_TRUE(server_.WaitForRequests("/classroom", 1, std::chrono::milliseconds(20000)));
@@ -252,13 +264,13 @@ TEST_F(ClientPagesTest, SilentClassroomAddressEndsAfterTheAnswerTime) {
 
   x_.Click(page.x + kCaptionReloadX, page.y - kCaptionHeight / 2);
   EXPECT_TRUE(ClassroomShown(page));
-  EXPECT_EQ(requests.load(), 2);
+  EXPECT_EQ(requests_.load(), 2);
   release_ = true;
 
   const std::string log = LogAfterQuit(client, *install);
-  EXPECT_NE(log.find("webhost: load failed " + address +
-                     ": The server did not answer within 1.5 seconds."),
-            std::string::npos)
+  EXPECT_NE(
+      log.find("webhost: load failed " + address + ": The server did not answer within 4 seconds."),
+      std::string::npos)
       << log;
 }
 

@@ -423,13 +423,17 @@ TEST_F(SimpleHandlerTest, UntrustedCertificateShowsTheHostsPage) {
 // page stays and hears of it.
 TEST_F(SimpleHandlerTest, UnansweredLoadEndsAsFailed) {
   webhost::HostSettings settings = env_.settings();
-  settings.load_answer_ms = 700;
+  settings.load_answer_ms = 2000;
   webhost::SetHostSettings(settings);
-  std::atomic<int> requests{0};
-  std::atomic<bool> release{false};
-  server_.Handle("/silent.html", [&](const httplib::Request&, httplib::Response& response) {
-    if (requests++ != 1) {
-      while (!release)
+  // Held requests may outlast the test's body; they hold on to what they read.
+  struct Held {
+    std::atomic<int> requests{0};
+    std::atomic<bool> release{false};
+  };
+  auto held = std::make_shared<Held>();
+  server_.Handle("/silent.html", [held](const httplib::Request&, httplib::Response& response) {
+    if (held->requests++ != 1) {
+      for (int waited = 0; !held->release && waited < 60000; waited += 20)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     response.set_header("Cache-Control", "no-store");
@@ -442,10 +446,10 @@ TEST_F(SimpleHandlerTest, UnansweredLoadEndsAsFailed) {
   ASSERT_TRUE(PumpUntil([&] { return observer.HasTitle(kOwnPageTitle); }));
   WebKitWebView* view = handler->host()->view();
   EXPECT_EQ(Evaluate(view, "document.getElementById('reason').textContent"),
-            "The server did not answer within 0.7 seconds.");
-  EXPECT_TRUE(Logged(
-      callback_,
-      "webhost: load failed " + silent + ": The server did not answer within 0.7 seconds.", 1))
+            "The server did not answer within 2 seconds.");
+  EXPECT_TRUE(
+      Logged(callback_,
+             "webhost: load failed " + silent + ": The server did not answer within 2 seconds.", 1))
       << ::testing::PrintToString(callback_.logs());
 
   handler->Reload();
@@ -455,7 +459,7 @@ TEST_F(SimpleHandlerTest, UnansweredLoadEndsAsFailed) {
   EXPECT_TRUE(PumpUntil([&] { return Logged(callback_, "load failed " + silent, 2); }));
   PumpFor(300);
   EXPECT_EQ(Evaluate(view, "document.title"), "answered");
-  release = true;
+  held->release = true;
   handler->RegisterObserver(nullptr);
 }
 

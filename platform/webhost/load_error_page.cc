@@ -17,7 +17,7 @@ constexpr char kHead[] =
 // again.
 constexpr char kTail[] =
     "<p>Check the network connection and the address, then reload.</p>"
-    "<button id=\"reload\" onclick=\"location.reload()\">Reload</button></body></html>";
+    "<button id=\"reload\" autofocus onclick=\"location.reload()\">Reload</button></body></html>";
 
 std::string Escaped(const std::string& text) {
   gchar* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));

@@ -216,7 +216,8 @@ TEST_F(ClientPagesTest, StartPageShowsTheNativeObjectsAtWork) {
 }
 
 // A refused classroom address: the host's page with a caption title, the
-// failure in the log, and a reload that reaches the classroom once it is up.
+// failure in the log, and a reload by the keyboard that reaches the
+// classroom once it is up.
 TEST_F(ClientPagesTest, RefusedClassroomAddressOffersAReload) {
   const int port = ClosedPort();
   const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/classroom";
@@ -234,7 +235,7 @@ TEST_F(ClientPagesTest, RefusedClassroomAddressOffersAReload) {
   });
   ASSERT_TRUE(classroom.bind_to_port("127.0.0.1", port));
   std::thread serving([&] { classroom.listen_after_bind(); });
-  x_.Click(button.x + button.width / 2, button.y + button.height / 2);
+  x_.Key("Return");
   EXPECT_TRUE(ClassroomShown(page));
   classroom.stop();
   serving.join();
@@ -246,7 +247,7 @@ TEST_F(ClientPagesTest, RefusedClassroomAddressOffersAReload) {
 }
 
 // A classroom server that takes the connection and never answers: after the
-// answer time the host's page says so, and the caption's reload tries again.
+// answer time the host's page says so, and its reload button tries again.
 TEST_F(ClientPagesTest, SilentClassroomAddressEndsAfterTheAnswerTime) {
   server_.Handle("/classroom", [this](const httplib::Request&, httplib::Response& response) {
     if (requests_++ == 0)
@@ -259,10 +260,11 @@ TEST_F(ClientPagesTest, SilentClassroomAddressEndsAfterTheAnswerTime) {
   const Rect page = PageArea(client);
   ASSERT_GT(page.width, 0);
   ASSERT_TRUE(server_.WaitForRequests("/classroom", 1, std::chrono::milliseconds(20000)));
-  ASSERT_GT(ReloadButtonOn(page).width, 40);
+  const Rect button = ReloadButtonOn(page);
+  ASSERT_GT(button.width, 40);
   EXPECT_TRUE(CaptionHasATitle(page));
 
-  x_.Click(page.x + kCaptionReloadX, page.y - kCaptionHeight / 2);
+  x_.Click(button.x + button.width / 2, button.y + button.height / 2);
   EXPECT_TRUE(ClassroomShown(page));
   EXPECT_EQ(requests_.load(), 2);
   release_ = true;

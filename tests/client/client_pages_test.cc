@@ -199,7 +199,6 @@ TEST_F(ClientPagesTest, StartPageShowsTheNativeObjectsAtWork) {
   x_.Click(page.x + kCaptionReloadX, page.y - kCaptionHeight / 2);
   EXPECT_TRUE(server_.WaitForRequests("/lesson.txt", 2));
   EXPECT_TRUE(VideoPlays(page));
-  EXPECT_TRUE(server_.WaitForRequests("/lesson.txt", 1));
 
   const std::string log = LogAfterQuit(client, *install);
   const std::string download_folder =

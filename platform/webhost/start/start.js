@@ -98,7 +98,9 @@
   function onFrame(user, format, frame, length, width, height, sequence) {
     if (format !== 'I420' || !(frame instanceof ArrayBuffer) || width < 2 || height < 2 ||
         frame.byteLength < width * height * 3 / 2) {
-      found('video-state', 'a frame that is not I420: ' + format + ' ' + width + ' x ' + height);
+      if (!report.unreadable)
+        found('video-state', 'a frame that is not I420: ' + format + ' ' + width + ' x ' + height);
+      report.unreadable = true;
       return;
     }
     drawI420(frame, width, height);

@@ -8,6 +8,7 @@
 #include "platform/webhost/callback.h"
 #include "platform/webhost/host_config.h"
 #include "platform/webhost/host_settings.h"
+#include "platform/webhost/load_error_page.h"
 #include "platform/webhost/simple_handler.h"
 
 namespace webhost {
@@ -245,14 +246,26 @@ void BrowserHost::OnClose() {
   FinishCloseLater(0);
 }
 
-// The page hears of a failed main-frame load and keeps its document, when it
-// has one; a first load that fails shows the engine's error page.
 bool BrowserHost::OnLoadFailed(const std::string& uri, const GError* error) {
   if (IsInterruption(error))
     return false;
-  WriteLog("webhost: load failed " + uri + ": " + (error ? error->message : ""));
+  ReportFailedLoad(uri, error ? error->message : "");
+  return true;
+}
+
+// The stop ends the load as cancelled, which is no failure of its own.
+void BrowserHost::OnLoadUnanswered(const std::string& uri, int timeout_ms) {
+  webkit_web_view_stop_loading(view());
+  ReportFailedLoad(uri, NoAnswerReason(timeout_ms));
+}
+
+// The page hears of a failed main-frame load and keeps its document, when it
+// has one; otherwise the host's own page tells the user and offers a reload.
+void BrowserHost::ReportFailedLoad(const std::string& uri, const std::string& reason) {
+  WriteLog("webhost: load failed " + uri + ": " + reason);
   owner_->SendErrPage(uri.c_str());
-  return window_ && window_->has_committed_page();
+  if (window_ && (!window_->has_committed_page() || window_->shows_page_of_its_own()))
+    window_->ShowPageOfItsOwn(LoadErrorPage(uri, reason), uri);
 }
 
 void BrowserHost::OnWebProcessTerminated() {

@@ -66,6 +66,7 @@ class BrowserHost : public BrowserWindow::Delegate, public RendererMessagePeer {
   WebKitWebView* OnCreatePopup(WebKitNavigationAction* action) override;
   void OnClose() override;
   bool OnLoadFailed(const std::string& uri, const GError* error) override;
+  void OnLoadUnanswered(const std::string& uri, int timeout_ms) override;
   void OnWebProcessTerminated() override;
 
   void Show(WebKitWebView* view, unsigned long native_view, int x, int y, int width, int height);
@@ -73,6 +74,7 @@ class BrowserHost : public BrowserWindow::Delegate, public RendererMessagePeer {
   static gboolean FinishClose(gpointer self);
   void Later(guint delay_ms, void (BrowserHost::*task)());
   void NotifyResize();
+  void ReportFailedLoad(const std::string& uri, const std::string& reason);
 
   CefSimplehandler* owner_;
   CSimpleHandlerObserver* observer_ = nullptr;

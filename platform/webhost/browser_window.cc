@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "platform/webhost/host_settings.h"
+
 namespace webhost {
 namespace {
 
@@ -60,6 +62,7 @@ BrowserWindow::BrowserWindow(WebKitWebView* view, Delegate* delegate)
 }
 
 BrowserWindow::~BrowserWindow() {
+  StopWatchingForAnswer();
   StopFollowingParent();
   g_signal_handlers_disconnect_by_data(view_, this);
   XErrorTrap trap;
@@ -109,6 +112,12 @@ void BrowserWindow::Focus() {
   XErrorTrap trap;
   XSetInputFocus(XDisplay(), xid(), RevertToParent, CurrentTime);
   XFlush(XDisplay());
+}
+
+void BrowserWindow::ShowPageOfItsOwn(const std::string& html, const std::string& uri) {
+  own_page_uri_ = uri;
+  own_page_pending_ = true;
+  webkit_web_view_load_alternate_html(view_, html.c_str(), uri.c_str(), uri.c_str());
 }
 
 unsigned long BrowserWindow::xid() const {
@@ -166,9 +175,46 @@ void BrowserWindow::OnReadyToShow(WebKitWebView*, gpointer self) {
     gtk_widget_show_all(window->window_);
 }
 
-void BrowserWindow::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  if (event == WEBKIT_LOAD_COMMITTED)
-    static_cast<BrowserWindow*>(self)->committed_ = true;
+void BrowserWindow::WatchForAnswer() {
+  StopWatchingForAnswer();
+  answer_source_ =
+      g_timeout_add(static_cast<guint>(CurrentHostSettings().load_answer_ms), OnNoAnswer, this);
+}
+
+void BrowserWindow::StopWatchingForAnswer() {
+  if (answer_source_)
+    g_source_remove(answer_source_);
+  answer_source_ = 0;
+}
+
+gboolean BrowserWindow::OnNoAnswer(gpointer self) {
+  auto* window = static_cast<BrowserWindow*>(self);
+  window->answer_source_ = 0;
+  const gchar* uri = webkit_web_view_get_uri(window->view_);
+  window->delegate_->OnLoadUnanswered(uri ? uri : "", CurrentHostSettings().load_answer_ms);
+  return G_SOURCE_REMOVE;
+}
+
+void BrowserWindow::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  auto* window = static_cast<BrowserWindow*>(self);
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+    case WEBKIT_LOAD_REDIRECTED:
+      window->WatchForAnswer();
+      break;
+    case WEBKIT_LOAD_COMMITTED: {
+      window->StopWatchingForAnswer();
+      window->committed_ = true;
+      const gchar* uri = webkit_web_view_get_uri(view);
+      window->own_page_shown_ =
+          window->own_page_pending_ && window->own_page_uri_ == (uri ? uri : "");
+      window->own_page_pending_ = false;
+      break;
+    }
+    case WEBKIT_LOAD_FINISHED:
+      window->StopWatchingForAnswer();
+      break;
+  }
 }
 
 void BrowserWindow::OnCloseSignal(WebKitWebView*, gpointer self) {
@@ -180,7 +226,9 @@ gboolean BrowserWindow::OnLoadFailedSignal(WebKitWebView*,
                                            gchar* uri,
                                            GError* error,
                                            gpointer self) {
-  return static_cast<BrowserWindow*>(self)->delegate_->OnLoadFailed(uri ? uri : "", error);
+  auto* window = static_cast<BrowserWindow*>(self);
+  window->StopWatchingForAnswer();
+  return window->delegate_->OnLoadFailed(uri ? uri : "", error);
 }
 
 void BrowserWindow::OnTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {

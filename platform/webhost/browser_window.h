@@ -22,6 +22,8 @@ class BrowserWindow {
     // A main-frame load failed; answer whether the engine's error page is
     // to be suppressed.
     virtual bool OnLoadFailed(const std::string& uri, const GError* error) = 0;
+    // A main-frame load got no answer within `timeout_ms`; it still runs.
+    virtual void OnLoadUnanswered(const std::string& uri, int timeout_ms) = 0;
     virtual void OnWebProcessTerminated() = 0;
 
    protected:
@@ -50,6 +52,10 @@ class BrowserWindow {
   unsigned long xid() const;
   // A document has been committed since the window was made.
   bool has_committed_page() const { return committed_; }
+  // Shows `html` as the document of `uri`, so that a reload asks for `uri`.
+  void ShowPageOfItsOwn(const std::string& html, const std::string& uri);
+  // The document shown is one that ShowPageOfItsOwn gave.
+  bool shows_page_of_its_own() const { return own_page_shown_; }
 
  private:
   static void OnTitle(WebKitWebView* view, GParamSpec* spec, gpointer self);
@@ -63,6 +69,7 @@ class BrowserWindow {
                                      gchar* uri,
                                      GError* error,
                                      gpointer self);
+  static gboolean OnNoAnswer(gpointer self);
   static void OnTerminated(WebKitWebView* view,
                            WebKitWebProcessTerminationReason reason,
                            gpointer self);
@@ -72,6 +79,9 @@ class BrowserWindow {
 
   void FollowParent();
   void StopFollowingParent();
+  // Main-frame loads must commit within the host's answer time.
+  void WatchForAnswer();
+  void StopWatchingForAnswer();
 
   Delegate* delegate_;
   WebKitWebView* view_;
@@ -82,6 +92,10 @@ class BrowserWindow {
   int y_ = 0;
   bool closing_ = false;
   bool committed_ = false;
+  guint answer_source_ = 0;
+  std::string own_page_uri_;
+  bool own_page_pending_ = false;
+  bool own_page_shown_ = false;
 };
 
 }  // namespace webhost

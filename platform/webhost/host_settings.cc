@@ -1,7 +1,10 @@
 #include "platform/webhost/host_settings.h"
 
+#include <algorithm>
+#include <climits>
 #include <mutex>
 
+#include "platform/net/environment_setting.h"
 #include "platform/os/os.h"
 
 namespace webhost {
@@ -19,6 +22,8 @@ HostSettings DefaultHostSettings() {
   settings.resources_dir = macos_dir + "/../Resources";
   settings.helper_dir = macos_dir + "/../Frameworks/QUORVAT Helper.app/Contents/MacOS";
   settings.data_home = os::DataHome();
+  settings.load_answer_ms = static_cast<int>(std::min<long>(
+      net::PositiveSetting("QUORVAT_LOAD_ANSWER_MS", settings.load_answer_ms), INT_MAX));
   return settings;
 }
 

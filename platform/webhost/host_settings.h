@@ -7,7 +7,8 @@ namespace webhost {
 
 // Where the browser host finds its parts and keeps its data. The defaults
 // follow the install layout from the running executable (Contents/MacOS);
-// tests point them elsewhere before anything else runs.
+// tests point them elsewhere before anything else runs, or shorten the load
+// answer time through QUORVAT_LOAD_ANSWER_MS.
 struct HostSettings {
   // The application's Resources folder: config.json and the start page.
   std::string resources_dir;
@@ -17,6 +18,8 @@ struct HostSettings {
   std::string data_home;
   // CA bundle for the host's own transfers; empty: the system's store.
   std::string ca_file;
+  // A main-frame load that gets no answer within this time ends as failed.
+  int load_answer_ms = 30000;
 };
 
 HostSettings DefaultHostSettings();

@@ -114,23 +114,33 @@ Rgb XSession::Pixel(int x, int y) const {
 }
 
 double XSession::Share(const Rect& area, const Rgb& colour, int tolerance) const {
-  if (area.width <= 0 || area.height <= 0)
+  const std::vector<Rgb> pixels = Pixels(area);
+  if (pixels.empty())
     return 0;
+  long matching = 0;
+  for (const Rgb& seen : pixels)
+    matching += seen.Near(colour, tolerance);
+  return static_cast<double>(matching) / static_cast<double>(pixels.size());
+}
+
+std::vector<Rgb> XSession::Pixels(const Rect& area) const {
+  std::vector<Rgb> pixels;
+  if (area.width <= 0 || area.height <= 0)
+    return pixels;
   XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y, area.width,
                             area.height, AllPlanes, ZPixmap);
   if (!image)
-    return 0;
-  long matching = 0;
+    return pixels;
+  pixels.reserve(static_cast<size_t>(area.width) * area.height);
   for (int y = 0; y < area.height; ++y) {
     for (int x = 0; x < area.width; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
-      const Rgb seen{static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
-                     static_cast<int>(pixel & 0xff)};
-      matching += seen.Near(colour, tolerance);
+      pixels.push_back({static_cast<int>((pixel >> 16) & 0xff),
+                        static_cast<int>((pixel >> 8) & 0xff), static_cast<int>(pixel & 0xff)});
     }
   }
   XDestroyImage(image);
-  return static_cast<double>(matching) / (static_cast<double>(area.width) * area.height);
+  return pixels;
 }
 
 void XSession::Click(int x, int y) {

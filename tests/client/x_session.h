@@ -51,6 +51,8 @@ class XSession {
   // Pixels of the area whose colour is within `tolerance` of `colour`,
   // as a share of all of them (0 to 1).
   double Share(const Rect& area, const Rgb& colour, int tolerance = 8) const;
+  // The area's pixels row by row; empty when it cannot be read.
+  std::vector<Rgb> Pixels(const Rect& area) const;
 
   void Click(int x, int y);
   void Key(const char* keysym_name);

@@ -9,15 +9,15 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/webhost/browser_host.h"
@@ -25,11 +25,13 @@
 #include "platform/webhost/cef_manager.h"
 #include "platform/webhost/simple_handler.h"
 #include "platform/webhost/webhost_functions.h"
+#include "tests/support/closed_port.h"
 #include "tests/support/test_server.h"
 #include "tests/webhost/webhost_test_env.h"
 
 namespace {
 
+using test_support::ClosedPort;
 using test_support::TestServer;
 using webhost_test::PumpFor;
 using webhost_test::PumpUntil;
@@ -109,19 +111,6 @@ std::string Evaluate(WebKitWebView* view, const char* script) {
       &out);
   PumpUntil([&] { return done; });
   return text;
-}
-
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
 }
 
 class SimpleHandlerTest : public ::testing::Test {
@@ -378,6 +367,102 @@ TEST_F(SimpleHandlerTest, FailedLoadIsLogged) {
   handler->RegisterObserver(nullptr);
 }
 
+constexpr char kOwnPageTitle[] = "Page not loaded";
+
+bool Logged(const webhost_test::RecordingCallback& callback,
+            const std::string& part,
+            size_t times) {
+  size_t seen = 0;
+  for (const std::string& line : callback.logs())
+    seen += line.find(part) != std::string::npos;
+  return seen >= times;
+}
+
+// A first load that fails shows the host's own page in place of the engine's
+// text: the address, the reason and a reload that asks for the address again.
+TEST_F(SimpleHandlerTest, RefusedFirstLoadShowsTheHostsPage) {
+  BrowserFrame frame(800, 600);
+  RecordingObserver observer;
+  const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/class";
+  auto handler = Open(frame, refused, &observer);
+  ASSERT_TRUE(PumpUntil([&] { return observer.HasTitle(kOwnPageTitle); }));
+  WebKitWebView* view = handler->host()->view();
+  EXPECT_EQ(Evaluate(view, "document.getElementById('address').textContent"), refused);
+  const std::string reason = Evaluate(view, "document.getElementById('reason').textContent");
+  EXPECT_NE(reason.find("refused"), std::string::npos) << reason;
+  EXPECT_TRUE(Logged(callback_, "webhost: load failed " + refused + ": " + reason, 1))
+      << ::testing::PrintToString(callback_.logs());
+  EXPECT_STREQ(handler->currentUrl().data, refused.c_str());
+
+  Evaluate(view, "document.getElementById('reload').click()");
+  EXPECT_TRUE(PumpUntil([&] { return Logged(callback_, "load failed " + refused, 2); }));
+  EXPECT_TRUE(PumpUntil(
+      [&] { return Evaluate(view, "String(document.getElementById('reason'))") != "null"; }));
+  EXPECT_STREQ(handler->currentUrl().data, refused.c_str());
+  handler->RegisterObserver(nullptr);
+}
+
+// The engine does not know the test CA: the certificate is refused.
+TEST_F(SimpleHandlerTest, UntrustedCertificateShowsTheHostsPage) {
+  TestServer secure(TestServer::Scheme::kHttps);
+  secure.Reply("/class", 200, Page("secure", "text"), "text/html");
+  BrowserFrame frame(800, 600);
+  RecordingObserver observer;
+  auto handler = Open(frame, secure.Url("/class"), &observer);
+  ASSERT_TRUE(PumpUntil([&] { return observer.HasTitle(kOwnPageTitle); }));
+  const std::string reason =
+      Evaluate(handler->host()->view(), "document.getElementById('reason').textContent");
+  EXPECT_FALSE(reason.empty());
+  EXPECT_TRUE(Logged(callback_, "webhost: load failed " + secure.Url("/class") + ": " + reason, 1))
+      << ::testing::PrintToString(callback_.logs());
+  handler->RegisterObserver(nullptr);
+}
+
+// A server that takes the connection and never answers ends as a failed load
+// after the answer time: the host's page, or, over a page already shown, the
+// page stays and hears of it.
+TEST_F(SimpleHandlerTest, UnansweredLoadEndsAsFailed) {
+  webhost::HostSettings settings = env_.settings();
+  settings.load_answer_ms = 2000;
+  webhost::SetHostSettings(settings);
+  // Held requests may outlast the test's body; they hold on to what they read.
+  struct Held {
+    std::atomic<int> requests{0};
+    std::atomic<bool> release{false};
+  };
+  auto held = std::make_shared<Held>();
+  server_.Handle("/silent.html", [held](const httplib::Request&, httplib::Response& response) {
+    if (held->requests++ != 1) {
+      for (int waited = 0; !held->release && waited < 60000; waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(Page("answered", "text"), "text/html");
+  });
+  const std::string silent = server_.Url("/silent.html");
+  BrowserFrame frame(800, 600);
+  RecordingObserver observer;
+  auto handler = Open(frame, silent, &observer);
+  ASSERT_TRUE(PumpUntil([&] { return observer.HasTitle(kOwnPageTitle); }));
+  WebKitWebView* view = handler->host()->view();
+  EXPECT_EQ(Evaluate(view, "document.getElementById('reason').textContent"),
+            "The server did not answer within 2 seconds.");
+  EXPECT_TRUE(
+      Logged(callback_,
+             "webhost: load failed " + silent + ": The server did not answer within 2 seconds.", 1))
+      << ::testing::PrintToString(callback_.logs());
+
+  handler->Reload();
+  ASSERT_TRUE(PumpUntil([&] { return observer.HasTitle("answered"); }));
+
+  handler->Reload();
+  EXPECT_TRUE(PumpUntil([&] { return Logged(callback_, "load failed " + silent, 2); }));
+  PumpFor(300);
+  EXPECT_EQ(Evaluate(view, "document.title"), "answered");
+  held->release = true;
+  handler->RegisterObserver(nullptr);
+}
+
 // After a plain quit the loop goes on, and a nested loop (a modal dialog)
 // still runs until it is ended.
 TEST_F(SimpleHandlerTest, MessageLoopIgnoresAPlainQuit) {
@@ -423,6 +508,9 @@ TEST_F(SimpleHandlerTest, BuiltInStartPageLoads) {
     status = Evaluate(handler->host()->view(), "String(window.startReport && startReport.status)");
     return status.find("native objects are missing") != std::string::npos;
   })) << status;
+  // It names the configuration file where the classroom address goes.
+  EXPECT_EQ(Evaluate(handler->host()->view(), "startReport['config-path']"),
+            std::string(" (") + QUORVAT_TEST_RESOURCES_DIR + "/config.json)");
   handler->RegisterObserver(nullptr);
 }
 

@@ -6,18 +6,18 @@
 
 #include <cstdlib>
 
-#include "client/app_flags.h"
+#include "client/util/app_flags.h"
 #include "client/client_application.h"
 #include "client/feedback/feedback_analytics.h"
 #include "client/feedback/feedback_steps.h"
 #include "client/feedback/report_log.h"
 #include "client/interface_callback_impl.h"
-#include "client/local_config.h"
-#include "client/local_log.h"
+#include "client/log_config/local_config.h"
+#include "client/log_config/local_log.h"
 #include "client/main_window.h"
-#include "client/update_events.h"
+#include "client/update/update_events.h"
 #include "client/resources/client_resources.h"
-#include "client/util_files.h"
+#include "client/util/util_files.h"
 #include "platform/os/os.h"
 #include "platform/webhost/app_update/app_update.h"
 #include "platform/webhost/callback.h"

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "client/cef_view_implementation.h"
-#include "client/util_screen.h"
+#include "client/util/util_screen.h"
 #include "platform/webhost/simple_handler_observer.h"
 
 CefView::CefView(QString url, QWidget* parent) : QWidget(parent) {

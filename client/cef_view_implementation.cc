@@ -2,7 +2,7 @@
 
 #include <QVariant>
 
-#include "client/local_log.h"
+#include "client/log_config/local_log.h"
 #include "client/popup_window.h"
 
 CefView::Implementation::Implementation(const QString& url, QWindow* parentWindow, CefView* owner)

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "client/app_flags.h"
+#include "client/util/app_flags.h"
 #include "client/app_life.h"
 #include "client/single_instance.h"
 #include "client/terminate_signals.h"

@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "client/browser_window_chrome.h"
+#include "client/chrome/browser_window_chrome.h"
 #include "client/cef_view.h"
-#include "client/local_log.h"
-#include "client/public_config.h"
-#include "client/window_handler.h"
+#include "client/log_config/local_log.h"
+#include "client/log_config/public_config.h"
+#include "client/chrome/window_handler.h"
 #include "client/window_min_size.h"
 #include "ui_popup_window.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "client/dialog_base.h"
+#include "client/dialogs/dialog_base.h"
 
 class CefView;
 class QMenuBar;

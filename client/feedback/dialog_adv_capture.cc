@@ -9,9 +9,9 @@
 #include "client/feedback/feedback_steps.h"
 #include "client/feedback/temporary_file.h"
 #include "client/feedback/window_capture.h"
-#include "client/util_files.h"
-#include "client/util_skin.h"
-#include "client/window_handler.h"
+#include "client/util/util_files.h"
+#include "client/util/util_skin.h"
+#include "client/chrome/window_handler.h"
 #include "ui_dialog_adv_capture.h"
 
 DialogAdvCapture::DialogAdvCapture(QWindow* window, QWidget* parent)

@@ -6,12 +6,12 @@
 #include <iterator>
 #include <thread>
 
-#include "client/app_flags.h"
-#include "client/cache_events.h"
+#include "client/util/app_flags.h"
+#include "client/log_config/cache_events.h"
 #include "client/feedback/feedback_services.h"
-#include "client/local_log.h"
-#include "client/util_files.h"
-#include "client/util_identity.h"
+#include "client/log_config/local_log.h"
+#include "client/util/util_files.h"
+#include "client/util/util_identity.h"
 #include "platform/sensors/sensors_analytics.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "client/background_writer.h"
+#include "client/log_config/background_writer.h"
 #include "client/feedback/report_record.h"
 
 // The client's analytics log. Any thread queues an event with one call; the

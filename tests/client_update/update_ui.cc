@@ -9,10 +9,10 @@
 
 #include <memory>
 
-#include "client/app_flags.h"
-#include "client/group_push_button.h"
-#include "client/update_events.h"
-#include "client/update_wnd_manager.h"
+#include "client/util/app_flags.h"
+#include "client/chrome/group_push_button.h"
+#include "client/update/update_events.h"
+#include "client/update/update_wnd_manager.h"
 #include "platform/webhost/app_update/app_update.h"
 
 namespace update_ui {

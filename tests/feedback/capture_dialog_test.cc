@@ -17,7 +17,7 @@
 
 #include "client/feedback/dialog_adv_capture.h"
 #include "client/feedback/feedback_steps.h"
-#include "client/local_log.h"
+#include "client/log_config/local_log.h"
 #include "platform/webhost/simple_handler.h"
 #include "tests/client_ui/ui_session.h"
 #include "tests/feedback/browser_host_env.h"

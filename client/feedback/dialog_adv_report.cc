@@ -21,7 +21,7 @@
 
 #include "client/feedback/classroom_service.h"
 #include "client/feedback/feedback_chrome.h"
-#include "client/feedback/feedback_steps.h"
+#include "client/log_config/quality_events.h"
 #include "client/feedback/report_text.h"
 #include "client/feedback/temporary_file.h"
 #include "client/feedback/widget_image_preview_full.h"
@@ -301,7 +301,7 @@ void DialogAdvReport::delImage(WidgetImagePreviewFull* tile) {
 
 void DialogAdvReport::slot_ImgClicked() {
   auto* tile = qobject_cast<WidgetImagePreviewFull*>(sender());
-  ReportFeedbackStep(FeedbackStep::ImageAdd);
+  RecordFeedbackStep(FeedbackStep::ImageAdd);
   const QString path =
       QFileDialog::getOpenFileName(this, tr("Open"), ".", tr("Image Files(*.jpg *.png *.gif)"));
   if (path.isEmpty() || !tile)
@@ -313,7 +313,7 @@ void DialogAdvReport::slot_ImgClicked() {
 }
 
 void DialogAdvReport::slot_ImgDeleteClicked() {
-  ReportFeedbackStep(FeedbackStep::ImageDelete);
+  RecordFeedbackStep(FeedbackStep::ImageDelete);
   delImage(qobject_cast<WidgetImagePreviewFull*>(sender()));
 }
 

@@ -6,11 +6,11 @@
 
 #include <utility>
 
+#include "client/log_config/quality_events.h"
 #include "client/util/app_flags.h"
 #include "client/update/dialog_update.h"
 #include "client/update/dialog_updated.h"
 #include "client/update/dialog_updating.h"
-#include "client/update/update_events.h"
 #include "platform/webhost/app_update/app_update.h"
 
 namespace {
@@ -61,12 +61,12 @@ int CUpdateWndManager::initView() {
 void CUpdateWndManager::destoryView() {}
 
 int CUpdateWndManager::showUpdateMsg(const char* version, const char* detail) {
-  RecordUpdateEvent(kProgress, "showUpdateMsg");
+  RecordQualityEvent(kProgress, "showUpdateMsg");
   return prompt(false, version, detail);
 }
 
 int CUpdateWndManager::showForceUpdateMsg(const char* version, const char* detail) {
-  RecordUpdateEvent(kProgress, "showForceUpdateMsg");
+  RecordQualityEvent(kProgress, "showForceUpdateMsg");
   return prompt(true, version, detail);
 }
 
@@ -80,7 +80,7 @@ int CUpdateWndManager::prompt(bool force, const char* version, const char* detai
     case QDialog::Rejected:
       return kLater;
     case QDialog::Accepted:
-      RecordUpdateEvent("update_strategy", force ? "force" : "promot");
+      RecordQualityEvent("update_strategy", force ? "force" : "promot");
       return kUpdateNow;
     default:
       return 0;
@@ -88,14 +88,14 @@ int CUpdateWndManager::prompt(bool force, const char* version, const char* detai
 }
 
 int CUpdateWndManager::updateProgressBegin(bool force) {
-  RecordUpdateEvent(kProgress, "updateProgressBegin");
+  RecordQualityEvent(kProgress, "updateProgressBegin");
   QMetaObject::invokeMethod(this, "slot_updateProgressBegin", Qt::QueuedConnection,
                             Q_ARG(bool, force));
   return 0;
 }
 
 void CUpdateWndManager::slot_updateProgressBegin(bool bforce) {
-  RecordUpdateEvent(kProgress, "slot_updateProgressBegin");
+  RecordQualityEvent(kProgress, "slot_updateProgressBegin");
   auto* dialog = new DialogUpdating(main_window_, bforce);
   QPointer<DialogUpdating> guard(dialog);
   g_updatingWnd = dialog;
@@ -126,7 +126,7 @@ int CUpdateWndManager::showUpdateProgress(long long total, long long done, long 
 
 int CUpdateWndManager::showUpdateError(const char* message) {
   const QByteArray event = "showUpdateError : " + QByteArray(message ? message : "");
-  RecordUpdateEvent(kProgress, event.constData());
+  RecordQualityEvent(kProgress, event.constData());
   onGuiThread([] {
     if (g_updatingWnd)
       g_updatingWnd->reject();
@@ -138,7 +138,7 @@ int CUpdateWndManager::showUpdateSuccess() {
   onGuiThread([this] {
     if (!g_updatingWnd)
       return;
-    RecordUpdateEvent(kProgress, "showUpdateSuccess");
+    RecordQualityEvent(kProgress, "showUpdateSuccess");
     connect(g_updatingWnd, &QObject::destroyed, this, &CUpdateWndManager::updatingWindowClosed,
             Qt::UniqueConnection);
     g_updatingWnd->accept();
@@ -147,20 +147,20 @@ int CUpdateWndManager::showUpdateSuccess() {
 }
 
 void CUpdateWndManager::updatingWindowClosed() {
-  RecordUpdateEvent(kProgress, "updating window closed!");
+  RecordQualityEvent(kProgress, "updating window closed!");
   progress_window_closed_ = true;
   quitAppForUpdate();
 }
 
 void CUpdateWndManager::UpdateInstallSuccess() {
-  RecordUpdateEvent(kProgress, "UpdateInstallSuccess");
+  RecordQualityEvent(kProgress, "UpdateInstallSuccess");
   QMetaObject::invokeMethod(
       this, "slot_updateInstallSuccess",
       Util_IsCurrentInMainThread() ? Qt::DirectConnection : Qt::QueuedConnection);
 }
 
 void CUpdateWndManager::slot_updateInstallSuccess() {
-  RecordUpdateEvent(kProgress, "update start install success!");
+  RecordQualityEvent(kProgress, "update start install success!");
   install_started_ = true;
   quitAppForUpdate();
 }
@@ -168,12 +168,12 @@ void CUpdateWndManager::slot_updateInstallSuccess() {
 void CUpdateWndManager::quitAppForUpdate() {
   if (!progress_window_closed_ || !install_started_)
     return;
-  RecordUpdateEvent(kProgress, "client now close!");
+  RecordQualityEvent(kProgress, "client now close!");
   g_IsAppWillBeForceTerminated = true;
   QApplication::closeAllWindows();
 }
 
 int CUpdateWndManager::showUpdatedWnd() {
-  RecordUpdateEvent(kProgress, "showUpdatedWnd");
+  RecordQualityEvent(kProgress, "showUpdatedWnd");
   return ExecAndDelete(new DialogUpdated(main_window_));
 }

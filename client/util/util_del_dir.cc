@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "client/log_config/cache_events.h"
+#include "client/log_config/quality_events.h"
 #include "client/util/util_files.h"
 
 namespace {
@@ -20,7 +20,7 @@ void DeleteTree(const QDir& dir) {
       DeleteTree(child);
       child.rmdir(child.absolutePath());
     } else if (!entry.dir().remove(entry.fileName())) {
-      Util_RecordCacheEvent("del_cache_file_fail", entry.fileName());
+      RecordQualityEvent("del_cache_file_fail", entry.fileName().toUtf8().constData());
     }
   }
 }
@@ -34,7 +34,7 @@ bool Util_DelDir(const QString& path) {
     return QFile::remove(path);
   const QDir dir(path);
   if (!dir.exists()) {
-    Util_RecordCacheEvent("cache_file_path_wrong", dir.dirName());
+    RecordQualityEvent("cache_file_path_wrong", dir.dirName().toUtf8().constData());
     return true;
   }
   DeleteTree(dir);

@@ -89,7 +89,7 @@ TEST_F(DelDirTest, LinkGivenAsTheFolderIsRemovedItself) {
 TEST_F(DelDirTest, EmptyPathFailsAndMissingFolderIsRecorded) {
   EXPECT_FALSE(Util_DelDir(""));
   EXPECT_TRUE(Util_DelDir(Q(root_.Path("nowhere/Cache"))));
-  EXPECT_NE(LogText().find("qos cache_file_path_wrong: Cache\r\n"), std::string::npos);
+  EXPECT_NE(LogText().find("qos event=cache_file_path_wrong, msg=Cache\r\n"), std::string::npos);
 }
 
 TEST(CreateMutilDir, MakesEveryMissingAncestor) {

@@ -47,7 +47,7 @@ int runApp(int argc, char** argv, QString appSupportPath) {
   CLocalConfig::ShareInstance();
   CReportLog::ShareInstance();
 
-  ClientApplication app(argc, argv);
+  ClientApplication app(argc, argv, ForceExitProcessBySelf);
   InitClientResources();
   Util_DelDir(Util_GetCacheDir(appSupportPath));
   QApplication::setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont), nullptr);

@@ -1,14 +1,14 @@
 #include "client/log_config/config_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include "client/log_config/file_replace.h"
-#include "client/util/util_files.h"
 
 bool readConfigFromFile(QMap<QString, QVariant>& map, const QString& path) {
-  if (path.isEmpty() || !Util_IsFileExist(path))
+  if (path.isEmpty() || !QFileInfo(path).isFile())
     return false;
   map.clear();
   QFile file(path);

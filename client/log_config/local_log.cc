@@ -14,7 +14,6 @@
 #include "client/log_config/log_file.h"
 #include "client/log_config/log_stamp.h"
 #include "client/log_config/old_log_files.h"
-#include "client/util/util_files.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -56,7 +55,7 @@ void CLocalLog::PureInstance() {
 CLocalLog::CLocalLog() {
   const QString folder =
       QString("%1/%2").arg(QString::fromStdString(os::StateHome()), "QUORVATEACHER");
-  Util_CreateMutilDir(folder);
+  QDir().mkpath(folder);
   file_ = std::make_unique<LogFile>(
       QString("%1%2log_%3.txt")
           .arg(folder, QDir::separator(),

@@ -2,10 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include "client/util/util_files.h"
 
 CPublicConfig* CPublicConfig::getInstance() {
   static CPublicConfig instance(QCoreApplication::applicationDirPath() +
@@ -18,7 +17,7 @@ CPublicConfig::CPublicConfig(const QString& path) {
 }
 
 void CPublicConfig::loadConfig(const QString& path) {
-  if (!Util_IsFileExist(path))
+  if (!QFileInfo(path).isFile())
     return;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))

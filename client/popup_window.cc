@@ -42,6 +42,12 @@ PopupWindow::PopupWindow(void* popupInfo, QWidget* parent)
 
 PopupWindow::~PopupWindow() = default;
 
+QWidget* OpenPopupWindow(void* popupInfo) {
+  auto* popup = new PopupWindow(popupInfo, nullptr);
+  popup->show();
+  return popup;
+}
+
 void PopupWindow::show() {
   QWidget::show();
   if (QWindow* window = windowHandle())
@@ -67,6 +73,7 @@ void PopupWindow::initViews() {
   SkinCaptionButton(ui_->btnRefresh, "btn_refresh");
 
   view_ = new CefView(popup_info_, width() - 1, height() - ui_->lblCaption->height() - 1, this);
+  view_->setPopupOpener(OpenPopupWindow);
   PutViewInPlaceOf(ui_->rootLayout, ui_->browserSpacer, view_);
 
   connect(view_, &CefView::setWindowTitle, ui_->lblCaption, &QLabel::setText, Qt::QueuedConnection);

@@ -49,4 +49,7 @@ class PopupWindow : public CDialogBase {
   std::unique_ptr<QMenuBar> menu_bar_;
 };
 
+// A new PopupWindow, shown; the opener of every browser view's pop-ups.
+QWidget* OpenPopupWindow(void* popupInfo);
+
 #endif  // CLIENT_POPUP_WINDOW_H_

@@ -16,6 +16,7 @@ enum class FeedbackStep {
   ImageDelete,         // a report tile's delete button
 };
 
+// A sink never records through this seam itself.
 class QualityEventSink {
  public:
   // Both texts UTF-8 and never null.

@@ -62,6 +62,8 @@ TEST_F(QualityEventsTest, TheSinkTakesEventsAndStepsWithNullTextsEmpty) {
 // A sink is destroyed right after its removal while other threads record,
 // as the analytics log is at the client's end.
 TEST_F(QualityEventsTest, SinksComeAndGoWhileOtherThreadsRecord) {
+  // The local log exists before any other thread, as in the client.
+  CLocalLog::ShareInstance();
   std::atomic<bool> stop{false};
   std::vector<std::thread> recorders;
   for (int i = 0; i < 4; ++i) {

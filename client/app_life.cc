@@ -6,18 +6,15 @@
 
 #include <cstdlib>
 
-#include "client/app_flags.h"
+#include "client/util/app_flags.h"
 #include "client/client_application.h"
-#include "client/feedback/feedback_analytics.h"
-#include "client/feedback/feedback_steps.h"
 #include "client/feedback/report_log.h"
 #include "client/interface_callback_impl.h"
-#include "client/local_config.h"
-#include "client/local_log.h"
+#include "client/log_config/local_config.h"
+#include "client/log_config/local_log.h"
 #include "client/main_window.h"
-#include "client/update_events.h"
 #include "client/resources/client_resources.h"
-#include "client/util_files.h"
+#include "client/util/util_files.h"
 #include "platform/os/os.h"
 #include "platform/webhost/app_update/app_update.h"
 #include "platform/webhost/callback.h"
@@ -34,8 +31,6 @@ void releaseServices() {
   CCefManager::getInstance()->uninitializeCef();
   webhost::SetCallback(nullptr);
   g_cefInterfaceCallbackImpl.reset();
-  SetUpdateEventSink(nullptr);
-  SetFeedbackStepSink(nullptr);
   CReportLog::PureInstance();
   CLocalConfig::PureInstance();
   CLocalLog::PureInstance();
@@ -51,12 +46,8 @@ int runApp(int argc, char** argv, QString appSupportPath) {
   CLocalLog::ShareInstance();
   CLocalConfig::ShareInstance();
   CReportLog::ShareInstance();
-  SetUpdateEventSink([](const char* event, const char* message) {
-    CReportLog::ShareInstance()->qos(event, message);
-  });
-  InstallFeedbackAnalytics();
 
-  ClientApplication app(argc, argv);
+  ClientApplication app(argc, argv, ForceExitProcessBySelf);
   InitClientResources();
   Util_DelDir(Util_GetCacheDir(appSupportPath));
   QApplication::setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont), nullptr);

@@ -3,9 +3,12 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QTimer>
+#include <QVariant>
+
+#include <utility>
 
 #include "client/cef_view_implementation.h"
-#include "client/util_screen.h"
+#include "client/util/util_screen.h"
 #include "platform/webhost/simple_handler_observer.h"
 
 CefView::CefView(QString url, QWidget* parent) : QWidget(parent) {
@@ -20,7 +23,7 @@ CefView::CefView(QWidget* parent) : CefView(QStringLiteral("about:blank"), paren
 
 CefView::CefView(void* popupInfo, int width, int height, QWidget* parent) : QWidget(parent) {
   prepareNativeWindow();
-  implementation_ = new Implementation(windowHandle(), this);
+  implementation_ = new CefViewImplementation(windowHandle(), this);
   auto* info = static_cast<webhost::PopupWindowInfo*>(popupInfo);
   CefSimplehandler* handler = implementation_->handler();
   info->handler = handler ? handler->getSimplehandler() : nullptr;
@@ -34,6 +37,10 @@ CefView::CefView(void* popupInfo, int width, int height, QWidget* parent) : QWid
 
 CefView::~CefView() {
   delete implementation_;
+}
+
+void CefView::setPopupOpener(PopupOpener opener) {
+  popup_opener_ = std::move(opener);
 }
 
 CefSimplehandler* CefView::handler() const {
@@ -58,7 +65,10 @@ void CefView::watchTopLevel() {
 
 void CefView::createBrowser(const QString& url) {
   delete implementation_;
-  implementation_ = new Implementation(url, windowHandle(), this);
+  // The owner's "default_*" properties give the first size and place.
+  const QRect place(property("default_x").toInt(), property("default_y").toInt(),
+                    property("default_cx").toInt(), property("default_cy").toInt());
+  implementation_ = new CefViewImplementation(url, place, windowHandle(), this);
 }
 
 void CefView::addBrowserWindow() {
@@ -101,9 +111,39 @@ bool CefView::hasBrowser() {
 }
 
 void CefView::closeBrowsers(bool force) {
-  if (implementation_)
-    implementation_->closePopup();
+  closePopup();
   closePopupBrowser(force);
+}
+
+void CefView::closePopup() {
+  if (popup_)
+    popup_->close();
+}
+
+void CefView::renderProcessCreated(int id) {
+  render_process_id = id;
+}
+
+void CefView::titleChanged(const QString& title) {
+  Q_EMIT setWindowTitle(title);
+}
+
+void CefView::snapshotAsked() {
+  Q_EMIT browserSnapShot();
+}
+
+void CefView::popupAsked(void* popupInfo) {
+  closePopup();
+  if (popup_opener_)
+    popup_ = popup_opener_(popupInfo);
+}
+
+void CefView::beforeClose() {
+  Q_EMIT browserOnBeforeClose();
+}
+
+void CefView::windowResized() {
+  slotsResize();
 }
 
 void CefView::closePopupBrowser(bool force) {

@@ -5,7 +5,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
+#include "client/cef_view_events.h"
+
 class CefSimplehandler;
+class CefViewImplementation;
 
 // A widget showing one browser of the browser host inside a Qt window: the
 // main window's page or a pop-up's. Its operations do nothing (or give the
@@ -16,11 +21,13 @@ class CefSimplehandler;
 // constructor give its first size. A pop-up view has its handler at once,
 // since the browser host needs the filled pop-up record when its
 // notification returns.
-class CefView : public QWidget {
+class CefView : public QWidget, private CefViewEvents {
   Q_OBJECT
 
  public:
-  class Implementation;
+  // Opens and shows the window of a page's new window; popupInfo as for the
+  // pop-up form below.
+  using PopupOpener = std::function<QWidget*(void* popupInfo)>;
 
   CefView(QString url, QWidget* parent);
   // The main form on "about:blank".
@@ -28,6 +35,10 @@ class CefView : public QWidget {
   // The pop-up form: fills the browser host's PopupWindowInfo at popupInfo.
   CefView(void* popupInfo, int width, int height, QWidget* parent);
   ~CefView() override;
+
+  // The page's new windows open through `opener`; without one they do not
+  // open.
+  void setPopupOpener(PopupOpener opener);
 
   void navigateToUrl(const QString& url);
   void navigateToString(const QString& content, const QString& url);
@@ -73,8 +84,21 @@ class CefView : public QWidget {
   void watchTopLevel();
   void createBrowser(const QString& url);
   void addBrowserWindow();
+  void closePopup();
 
-  Implementation* implementation_ = nullptr;
+  // What the browser part tells. A new pop-up window closes the last one
+  // first. Pop-up windows close themselves and are deleted on close, so the
+  // last one is held through a guarded pointer.
+  void renderProcessCreated(int id) override;
+  void titleChanged(const QString& title) override;
+  void snapshotAsked() override;
+  void popupAsked(void* popupInfo) override;
+  void beforeClose() override;
+  void windowResized() override;
+
+  CefViewImplementation* implementation_ = nullptr;
+  PopupOpener popup_opener_;
+  QPointer<QWidget> popup_;
   QPointer<QWidget> watched_top_level_;
 };
 

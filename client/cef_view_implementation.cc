@@ -1,80 +1,68 @@
 #include "client/cef_view_implementation.h"
 
-#include <QVariant>
+#include "client/log_config/local_log.h"
 
-#include "client/local_log.h"
-#include "client/popup_window.h"
-
-CefView::Implementation::Implementation(const QString& url, QWindow* parentWindow, CefView* owner)
-    : owner_(owner) {
-  const int x = owner->property("default_x").toInt();
-  const int y = owner->property("default_y").toInt();
-  const int width = owner->property("default_cx").toInt();
-  const int height = owner->property("default_cy").toInt();
-  CLocalLog::ShareInstance()->log("--browser size : width=%d, height=%d", width, height);
-  createWindow(parentWindow, width, height);
-  handler_ = new CefSimplehandler(reinterpret_cast<void*>(window_->winId()), x, y, width, height,
-                                  url.toUtf8().constData());
+CefViewImplementation::CefViewImplementation(const QString& url,
+                                             const QRect& place,
+                                             QWindow* parentWindow,
+                                             CefViewEvents* view)
+    : view_(view) {
+  CLocalLog::ShareInstance()->log("--browser size : width=%d, height=%d", place.width(),
+                                  place.height());
+  createWindow(parentWindow, place.width(), place.height());
+  handler_ = new CefSimplehandler(reinterpret_cast<void*>(window_->winId()), place.x(), place.y(),
+                                  place.width(), place.height(), url.toUtf8().constData());
   handler_->RegisterObserver(this);
 }
 
-CefView::Implementation::Implementation(QWindow* parentWindow, CefView* owner) : owner_(owner) {
+CefViewImplementation::CefViewImplementation(QWindow* parentWindow, CefViewEvents* view)
+    : view_(view) {
   createWindow(parentWindow, 0, 0);
   handler_ = new CefSimplehandler();
   handler_->RegisterObserver(this);
 }
 
-CefView::Implementation::~Implementation() {
+CefViewImplementation::~CefViewImplementation() {
   handler_->RegisterObserver(nullptr);
   delete handler_;
 }
 
-void CefView::Implementation::createWindow(QWindow* parentWindow, int width, int height) {
+void CefViewImplementation::createWindow(QWindow* parentWindow, int width, int height) {
   window_ = new CefWindow(parentWindow);
   window_->create();
   window_->resize(width, height);
-  QObject::connect(window_, &CefWindow::signalResize, owner_, &CefView::slotsResize,
-                   Qt::QueuedConnection);
+  QObject::connect(
+      window_, &CefWindow::signalResize, &queued_calls_, [this] { view_->windowResized(); },
+      Qt::QueuedConnection);
 }
 
-void CefView::Implementation::releaseWindow() {
+void CefViewImplementation::releaseWindow() {
   if (!window_)
     return;
   window_->destroy();
   window_ = nullptr;
 }
 
-void CefView::Implementation::closePopup() {
-  if (popup_)
-    popup_->close();
-}
-
-void CefView::Implementation::openPopup(void* popupInfo) {
-  closePopup();
-  popup_ = new PopupWindow(popupInfo, nullptr);
-  popup_->show();
-}
-
-void CefView::Implementation::notify(int type, void* data) {
+void CefViewImplementation::notify(int type, void* data) {
   switch (type) {
     case webhost::kNotifyRenderProcessId:
-      owner_->render_process_id = *static_cast<int*>(data);
+      view_->renderProcessCreated(*static_cast<int*>(data));
       break;
     case webhost::kNotifyTitleChanged:
-      Q_EMIT owner_->setWindowTitle(QString::fromUtf8(static_cast<const char*>(data)));
+      view_->titleChanged(QString::fromUtf8(static_cast<const char*>(data)));
       break;
     case webhost::kNotifySnapshot:
-      Q_EMIT owner_->browserSnapShot();
+      view_->snapshotAsked();
       break;
     case webhost::kNotifyResize:
       if (window_)
         Q_EMIT window_->signalResize();
       break;
     case webhost::kNotifyPopup:
-      openPopup(data);
+      view_->popupAsked(data);
       break;
     case webhost::kNotifyBeforeClose:
-      Q_EMIT owner_->browserOnBeforeClose();
+      view_->beforeClose();
       break;
     default:
       break;

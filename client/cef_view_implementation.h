@@ -1,29 +1,30 @@
 #ifndef CLIENT_CEF_VIEW_IMPLEMENTATION_H_
 #define CLIENT_CEF_VIEW_IMPLEMENTATION_H_
 
+#include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
-#include "client/cef_view.h"
+#include "client/cef_view_events.h"
 #include "client/cef_window.h"
 #include "platform/webhost/simple_handler.h"
 #include "platform/webhost/simple_handler_observer.h"
 
-class PopupWindow;
-
 // The private part of a CefView: the browser host's handler, the native
-// window it draws into, and the host's notifications turned into the
-// view's signals. Pop-up windows close themselves and are deleted on
-// close, so the last one is held through a guarded pointer.
-class CefView::Implementation : public CSimpleHandlerObserver {
+// window it draws into, and the host's notifications told to the view.
+class CefViewImplementation : public CSimpleHandlerObserver {
  public:
-  // The main form: size and place from the owner's "default_*" properties.
-  Implementation(const QString& url, QWindow* parentWindow, CefView* owner);
+  // The main form, at `place`.
+  CefViewImplementation(const QString& url,
+                        const QRect& place,
+                        QWindow* parentWindow,
+                        CefViewEvents* view);
   // The pop-up form: a handler waiting for the page's new window.
-  Implementation(QWindow* parentWindow, CefView* owner);
-  ~Implementation() override;
-  Implementation(const Implementation&) = delete;
-  Implementation& operator=(const Implementation&) = delete;
+  CefViewImplementation(QWindow* parentWindow, CefViewEvents* view);
+  ~CefViewImplementation() override;
+  CefViewImplementation(const CefViewImplementation&) = delete;
+  CefViewImplementation& operator=(const CefViewImplementation&) = delete;
 
   void notify(int type, void* data) override;
 
@@ -31,16 +32,15 @@ class CefView::Implementation : public CSimpleHandlerObserver {
   // Null once released.
   CefWindow* window() const { return window_; }
   void releaseWindow();
-  void closePopup();
 
  private:
   void createWindow(QWindow* parentWindow, int width, int height);
-  void openPopup(void* popupInfo);
 
   CefSimplehandler* handler_ = nullptr;
   QPointer<CefWindow> window_;
-  CefView* owner_;
-  QPointer<PopupWindow> popup_;
+  CefViewEvents* view_;
+  // The context of the queued resize calls, so none outlives this object.
+  QObject queued_calls_;
 };
 
 #endif  // CLIENT_CEF_VIEW_IMPLEMENTATION_H_

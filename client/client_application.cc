@@ -5,8 +5,7 @@
 
 #include <memory>
 
-#include "client/app_flags.h"
-#include "client/app_life.h"
+#include "client/util/app_flags.h"
 #include "client/single_instance.h"
 #include "client/terminate_signals.h"
 
@@ -28,7 +27,8 @@ bool ClientApplication::claimProcess() {
   return false;
 }
 
-ClientApplication::ClientApplication(int& argc, char** argv) : QApplication(argc, argv) {
+ClientApplication::ClientApplication(int& argc, char** argv, void (*forcedExit)())
+    : QApplication(argc, argv), forced_exit_(forcedExit) {
   auto* quit_signals = new TerminateSignals(this);
   connect(quit_signals, &TerminateSignals::terminateRequested, this, &ClientApplication::terminate);
 }
@@ -52,7 +52,7 @@ void ClientApplication::terminate() {
   for (QWidget* widget : topLevelWidgets()) {
     if (widget->isWindow() && widget->windowModality() != Qt::NonModal &&
         widget->inherits("CDialogBase"))
-      ForceExitProcessBySelf();
+      forced_exit_();
   }
   ClientCloseAllWindows();
 }

@@ -17,7 +17,9 @@ class ClientApplication : public QApplication {
   // to raise its window.
   static bool claimProcess();
 
-  ClientApplication(int& argc, char** argv);
+  // `forcedExit` ends the process for a quit command that meets a modal
+  // client dialog; it never returns.
+  ClientApplication(int& argc, char** argv, void (*forcedExit)());
   ~ClientApplication() override;
 
   // Later starts raise `mainWindow` from now on.
@@ -27,6 +29,9 @@ class ClientApplication : public QApplication {
   // With a modal client dialog open, the forced exit; otherwise every window
   // closes without asking.
   void terminate();
+
+ private:
+  void (*const forced_exit_)();
 };
 
 // The client's close rule: set the force-terminate flag, close every window.

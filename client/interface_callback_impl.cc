@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "client/feedback/report_log.h"
-#include "client/local_log.h"
+#include "client/log_config/local_log.h"
 
 void CInterfaceCallbackImpl::reportQos(const char* event, const char* msg) {
   CReportLog::ShareInstance()->qos(event, msg);

@@ -8,14 +8,15 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "client/app_flags.h"
-#include "client/browser_window_chrome.h"
+#include "client/util/app_flags.h"
+#include "client/chrome/browser_window_chrome.h"
 #include "client/cef_view.h"
-#include "client/dialog_ensure_exist.h"
-#include "client/local_log.h"
-#include "client/public_config.h"
-#include "client/update_wnd_manager.h"
-#include "client/window_handler.h"
+#include "client/dialogs/dialog_ensure_exist.h"
+#include "client/log_config/local_log.h"
+#include "client/log_config/public_config.h"
+#include "client/popup_window.h"
+#include "client/update/update_wnd_manager.h"
+#include "client/chrome/window_handler.h"
 #include "client/window_min_size.h"
 #include "platform/webhost/app_update/app_update.h"
 #include "platform/webhost/cef_manager.h"
@@ -68,6 +69,7 @@ void MainWindow::initViews() {
 
   const DllString start_url = WebHost_GetBrowserDefaulURL();
   view_ = new CefView(QString::fromUtf8(start_url.data ? start_url.data : ""), this);
+  view_->setPopupOpener(OpenPopupWindow);
   view_->setProperty("default_x", 0);
   view_->setProperty("default_y", 0);
   view_->setProperty("default_cx", width() - 1);

@@ -11,9 +11,9 @@
 #include "client/feedback/dialog_adv_report.h"
 #include "client/feedback/dialog_guide_capture.h"
 #include "client/feedback/report_log.h"
-#include "client/local_config.h"
+#include "client/log_config/local_config.h"
 #include "client/main_window.h"
-#include "client/shutter_sound.h"
+#include "client/feedback/shutter_sound.h"
 #include "ui_main_window.h"
 
 namespace {

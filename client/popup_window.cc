@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "client/browser_window_chrome.h"
+#include "client/chrome/browser_window_chrome.h"
 #include "client/cef_view.h"
-#include "client/local_log.h"
-#include "client/public_config.h"
-#include "client/window_handler.h"
+#include "client/log_config/local_log.h"
+#include "client/log_config/public_config.h"
+#include "client/chrome/window_handler.h"
 #include "client/window_min_size.h"
 #include "ui_popup_window.h"
 
@@ -42,6 +42,12 @@ PopupWindow::PopupWindow(void* popupInfo, QWidget* parent)
 
 PopupWindow::~PopupWindow() = default;
 
+QWidget* OpenPopupWindow(void* popupInfo) {
+  auto* popup = new PopupWindow(popupInfo, nullptr);
+  popup->show();
+  return popup;
+}
+
 void PopupWindow::show() {
   QWidget::show();
   if (QWindow* window = windowHandle())
@@ -67,6 +73,7 @@ void PopupWindow::initViews() {
   SkinCaptionButton(ui_->btnRefresh, "btn_refresh");
 
   view_ = new CefView(popup_info_, width() - 1, height() - ui_->lblCaption->height() - 1, this);
+  view_->setPopupOpener(OpenPopupWindow);
   PutViewInPlaceOf(ui_->rootLayout, ui_->browserSpacer, view_);
 
   connect(view_, &CefView::setWindowTitle, ui_->lblCaption, &QLabel::setText, Qt::QueuedConnection);

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "client/dialog_base.h"
+#include "client/dialogs/dialog_base.h"
 
 class CefView;
 class QMenuBar;
@@ -48,5 +48,8 @@ class PopupWindow : public CDialogBase {
   void* popup_info_;
   std::unique_ptr<QMenuBar> menu_bar_;
 };
+
+// A new PopupWindow, shown; the opener of every browser view's pop-ups.
+QWidget* OpenPopupWindow(void* popupInfo);
 
 #endif  // CLIENT_POPUP_WINDOW_H_

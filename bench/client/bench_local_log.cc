@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "client/local_log.h"
-#include "client/log_file.h"
-#include "client/log_stamp.h"
+#include "client/log_config/local_log.h"
+#include "client/log_config/log_file.h"
+#include "client/log_config/log_stamp.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "client/feedback/report_log.h"
-#include "client/local_log.h"
+#include "client/log_config/local_log.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <QStandardPaths>
 
 #include "client/feedback/feedback_chrome.h"
-#include "client/feedback/feedback_steps.h"
+#include "client/log_config/quality_events.h"
 #include "client/feedback/temporary_file.h"
 #include "client/feedback/window_capture.h"
-#include "client/util_files.h"
-#include "client/util_skin.h"
-#include "client/window_handler.h"
+#include "client/util/util_files.h"
+#include "client/util/util_skin.h"
+#include "client/chrome/window_handler.h"
 #include "ui_dialog_adv_capture.h"
 
 DialogAdvCapture::DialogAdvCapture(QWindow* window, QWidget* parent)
@@ -29,7 +29,7 @@ DialogAdvCapture::DialogAdvCapture(QWindow* window, QWidget* parent)
   ui_->qwPreview->setFrame(true);
   ui_->qwPreview->setPreviewImage(capture_path_);
   setWindowTitle(tr("Save a screenshot / Report an issue"));
-  ReportFeedbackStep(FeedbackStep::TipsScreenshot);
+  RecordFeedbackStep(FeedbackStep::TipsScreenshot);
 }
 
 DialogAdvCapture::~DialogAdvCapture() {
@@ -39,7 +39,7 @@ DialogAdvCapture::~DialogAdvCapture() {
 }
 
 void DialogAdvCapture::onSaveClicked() {
-  ReportFeedbackStep(FeedbackStep::ClickSave);
+  RecordFeedbackStep(FeedbackStep::ClickSave);
   saved_image_path_ = saveImageToPath(capture_path_, true);
   close();
 }
@@ -55,7 +55,7 @@ QString DialogAdvCapture::saveImageToPath(const QString& source, bool close) {
 }
 
 void DialogAdvCapture::onSaveAndReportClicked() {
-  ReportFeedbackStep(FeedbackStep::ClickSaveAndReport);
+  RecordFeedbackStep(FeedbackStep::ClickSaveAndReport);
   const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
   QDir().mkpath(desktop);
   const QString target = UnusedFileName(desktop, ".jpg");

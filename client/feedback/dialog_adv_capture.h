@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "client/dialog_base.h"
+#include "client/dialogs/dialog_base.h"
 
 class QWindow;
 class Ui_DialogAdvCapture;

@@ -20,17 +20,17 @@
 
 #include "client/feedback/classroom_service.h"
 #include "client/feedback/feedback_chrome.h"
-#include "client/feedback/feedback_steps.h"
 #include "client/feedback/net_request_data.h"
 #include "client/feedback/network_manager.h"
+#include "client/log_config/quality_events.h"
 #include "client/feedback/report_text.h"
 #include "client/feedback/temporary_file.h"
 #include "client/feedback/widget_image_preview_full.h"
-#include "client/list_item_delegate.h"
-#include "client/local_config.h"
-#include "client/util_files.h"
-#include "client/util_skin.h"
-#include "client/window_handler.h"
+#include "client/dialogs/list_item_delegate.h"
+#include "client/log_config/local_config.h"
+#include "client/util/util_files.h"
+#include "client/util/util_skin.h"
+#include "client/chrome/window_handler.h"
 #include "platform/webhost/webhost_functions.h"
 #include "ui_dialog_adv_report.h"
 
@@ -324,7 +324,7 @@ void DialogAdvReport::delImage(WidgetImagePreviewFull* tile) {
 
 void DialogAdvReport::slot_ImgClicked() {
   auto* tile = qobject_cast<WidgetImagePreviewFull*>(sender());
-  ReportFeedbackStep(FeedbackStep::ImageAdd);
+  RecordFeedbackStep(FeedbackStep::ImageAdd);
   const QString path =
       QFileDialog::getOpenFileName(this, tr("Open"), ".", tr("Image Files(*.jpg *.png *.gif)"));
   if (path.isEmpty() || !tile)
@@ -336,7 +336,7 @@ void DialogAdvReport::slot_ImgClicked() {
 }
 
 void DialogAdvReport::slot_ImgDeleteClicked() {
-  ReportFeedbackStep(FeedbackStep::ImageDelete);
+  RecordFeedbackStep(FeedbackStep::ImageDelete);
   delImage(qobject_cast<WidgetImagePreviewFull*>(sender()));
 }
 

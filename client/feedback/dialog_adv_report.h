@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "client/dialog_base.h"
+#include "client/dialogs/dialog_base.h"
 #include "client/feedback/report_categories.h"
 
 class QLabel;

@@ -17,9 +17,9 @@
 #include "client/feedback/network_manager.h"
 #include "client/feedback/network_reply_qiniu.h"
 #include "client/feedback/widget_image_preview_full.h"
-#include "client/local_log.h"
-#include "client/util_files.h"
-#include "client/util_identity.h"
+#include "client/log_config/local_log.h"
+#include "client/util/util_files.h"
+#include "client/util/util_identity.h"
 #include "platform/webhost/webhost_functions.h"
 #include "ui_dialog_adv_report.h"
 

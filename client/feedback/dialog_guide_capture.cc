@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "client/util_skin.h"
+#include "client/util/util_skin.h"
 #include "ui_dialog_guide_capture.h"
 
 DialogGuideCapture::DialogGuideCapture(QWidget* parent)

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <QLabel>
 
-#include "client/window_handler.h"
+#include "client/chrome/window_handler.h"
 
 // The chrome of the feedback dialogs (forms with "rootVLayout"): a closable,
 // not resizable tool window without frame, whose centred caption shows the

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "client/local_log.h"
+#include "client/log_config/local_log.h"
 #include "platform/store_upload/store_upload.h"
 
 NetworkReply_Qiniu::NetworkReply_Qiniu(const QString& localPath,

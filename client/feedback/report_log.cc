@@ -6,12 +6,11 @@
 #include <iterator>
 #include <thread>
 
-#include "client/app_flags.h"
-#include "client/cache_events.h"
+#include "client/util/app_flags.h"
 #include "client/feedback/feedback_services.h"
-#include "client/local_log.h"
-#include "client/util_files.h"
-#include "client/util_identity.h"
+#include "client/log_config/local_log.h"
+#include "client/util/util_files.h"
+#include "client/util/util_identity.h"
 #include "platform/sensors/sensors_analytics.h"
 
 namespace {
@@ -34,11 +33,6 @@ QString StagingPath() {
   return folder + "/Report.dat";
 }
 
-void RecordCacheEvent(const char* event, const QString& value) {
-  if (g_reportLog)
-    g_reportLog->qos(event, value.toUtf8().constData());
-}
-
 }  // namespace
 
 CReportLog* CReportLog::ShareInstance() {
@@ -51,7 +45,7 @@ CReportLog* CReportLog::ShareInstance() {
     g_reportLog->has_worker_ = true;
     g_reportLog->writer_.start(g_reportLog, &CReportLog::onThreadReport);
   }
-  Util_SetCacheEventSink(RecordCacheEvent);
+  SetQualityEventSink(g_reportLog);
   return g_reportLog;
 }
 
@@ -59,7 +53,7 @@ void CReportLog::PureInstance() {
   CReportLog* report = g_reportLog;
   if (!report)
     return;
-  Util_SetCacheEventSink(nullptr);
+  SetQualityEventSink(nullptr);
   g_reportLog = nullptr;
   if (report->has_worker_) {
     // A delivery under way gets a moment for its answer, so that what the
@@ -119,6 +113,21 @@ void CReportLog::adviceImageBtnClicked(bool add) {
   ReportEvent queued{ReportEvent::Kind::ImageButton};
   queued.add = add;
   enqueue(std::move(queued));
+}
+
+void CReportLog::feedbackStep(FeedbackStep step) {
+  switch (step) {
+    case FeedbackStep::TipsScreenshot:
+      return advice(ReportEventType::TipsScreenshot);
+    case FeedbackStep::ClickSave:
+      return advice(ReportEventType::ClickSave);
+    case FeedbackStep::ClickSaveAndReport:
+      return advice(ReportEventType::ClickSaveAndReport);
+    case FeedbackStep::ImageAdd:
+      return adviceImageBtnClicked(true);
+    case FeedbackStep::ImageDelete:
+      return adviceImageBtnClicked(false);
+  }
 }
 
 void CReportLog::enqueue(ReportEvent event) {

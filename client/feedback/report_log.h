@@ -8,8 +8,9 @@
 #include <memory>
 #include <mutex>
 
-#include "client/background_writer.h"
+#include "client/log_config/background_writer.h"
 #include "client/feedback/report_record.h"
+#include "client/log_config/quality_events.h"
 
 // The client's analytics log. Any thread queues an event with one call; the
 // singleton's worker hands them one at a time to the analytics SDK, which
@@ -22,7 +23,9 @@
 // nothing more is handed to the SDK: what is still queued is dropped at the
 // end. At any other end what is still queued is staged, so the next start
 // delivers it.
-class CReportLog : public QObject {
+//
+// While it exists it is the sink of the quality events of the code below it.
+class CReportLog : public QObject, public QualityEventSink {
   Q_OBJECT
 
  public:
@@ -37,10 +40,11 @@ class CReportLog : public QObject {
   static void PureInstance();
 
   // Null texts count as empty; both are UTF-8. Also written to the local log.
-  void qos(const char* event, const char* msg);
+  void qos(const char* event, const char* msg) override;
   // Values outside ReportEventType queue nothing.
   void advice(ReportEventType type);
   void adviceImageBtnClicked(bool add);
+  void feedbackStep(FeedbackStep step) override;
 
  public slots:
   void onThreadReport();

@@ -1,7 +1,7 @@
 #include "client/feedback/report_record.h"
 
-#include "client/public_config.h"
-#include "client/util_identity.h"
+#include "client/log_config/public_config.h"
+#include "client/util/util_identity.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include "client/util_files.h"
+#include "client/util/util_files.h"
 
 QString UnusedFileName(const QString& folder, const QString& suffix) {
   if (folder.isEmpty())

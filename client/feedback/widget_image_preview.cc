@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "client/util_screen.h"
+#include "client/util/util_screen.h"
 
 WidgetImagePreview::WidgetImagePreview(QWidget* parent, bool frame)
     : QWidget(parent), frame_(frame) {}

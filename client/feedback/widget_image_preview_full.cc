@@ -8,11 +8,11 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "client/dialog_message_box.h"
+#include "client/dialogs/dialog_message_box.h"
 #include "client/feedback/temporary_file.h"
 #include "client/feedback/widget_image_preview.h"
-#include "client/util_screen.h"
-#include "client/util_skin.h"
+#include "client/util/util_screen.h"
+#include "client/util/util_skin.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QWindow>
 
 #include "client/feedback/temporary_file.h"
-#include "client/local_log.h"
+#include "client/log_config/local_log.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "platform/webhost/renderer_message_handler.h"
 
 #include "include/cef_values.h"
-#include "platform/webhost/app_update/app_update.h"
 #include "platform/webhost/callback.h"
 #include "platform/webhost/cookie_store.h"
 #include "platform/process_messages/process_messages.h"
 #include "platform/webhost/simple_handler_observer.h"
+#include "platform/webhost/update_messages.h"
 
 namespace webhost {
 namespace {
@@ -196,11 +196,13 @@ void RendererMessageHandler::OnDownloadReport(const DownloadReport& report) {
 
 void RendererMessageHandler::OnUpdateMessage(CefRefPtr<CefProcessMessage> message) {
   std::weak_ptr<int> alive = alive_;
-  CAppUpdate::ShareInstance()->OnRendererMessage(message,
-                                                 [this, alive](CefRefPtr<CefProcessMessage> reply) {
-                                                   if (!alive.expired())
-                                                     peer_->SendToRenderer(reply);
-                                                 });
+  const bool received =
+      HandOnUpdateMessage(message, [this, alive](CefRefPtr<CefProcessMessage> reply) {
+        if (!alive.expired())
+          peer_->SendToRenderer(reply);
+      });
+  if (!received)
+    WriteLog("webhost: no update controller for " + message->GetName().ToString());
 }
 
 }  // namespace webhost

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/dialog_about.h"
-#include "client/dialog_ensure_exist.h"
-#include "client/group_push_button.h"
+#include "client/dialogs/dialog_about.h"
+#include "client/dialogs/dialog_ensure_exist.h"
+#include "client/chrome/group_push_button.h"
 #include "tests/client_ui/ui_session.h"
 
 // Built into a bundle layout whose Resources say Chinese and a version.

@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "client/dialog_base.h"
-#include "client/dialog_ensure_exist.h"
-#include "client/dialog_message_box.h"
-#include "client/group_push_button.h"
-#include "client/list_item_delegate.h"
-#include "client/window_handler.h"
+#include "client/dialogs/dialog_base.h"
+#include "client/dialogs/dialog_ensure_exist.h"
+#include "client/dialogs/dialog_message_box.h"
+#include "client/chrome/group_push_button.h"
+#include "client/dialogs/list_item_delegate.h"
+#include "client/chrome/window_handler.h"
 #include "tests/client_ui/ui_session.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "client/group_push_button.h"
+#include "client/chrome/group_push_button.h"
 
 #include <QSignalSpy>
 #include <QWidget>
@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "client/util_skin.h"
+#include "client/util/util_skin.h"
 #include "tests/client_ui/ui_session.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/group_push_button.h"
-#include "client/util_skin.h"
+#include "client/chrome/group_push_button.h"
+#include "client/util/util_skin.h"
 #include "tests/client_ui/ui_session.h"
 
 namespace {

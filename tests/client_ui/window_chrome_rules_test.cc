@@ -1,4 +1,4 @@
-#include "client/window_chrome_rules.h"
+#include "client/chrome/window_chrome_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "client/window_handler.h"
+#include "client/chrome/window_handler.h"
 
 #include <QBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include "client/group_push_button.h"
+#include "client/chrome/group_push_button.h"
 #include "tests/client_ui/ui_session.h"
 
 // Last: its macros clash with the headers above.

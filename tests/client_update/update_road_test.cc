@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "client/app_flags.h"
-#include "client/dialog_update.h"
-#include "client/dialog_updating.h"
-#include "client/update_wnd_manager.h"
+#include "client/util/app_flags.h"
+#include "client/update/dialog_update.h"
+#include "client/update/dialog_updating.h"
+#include "client/update/update_wnd_manager.h"
 #include "platform/webhost/app_update/app_update.h"
 #include "tests/app_update/app_update_fixture.h"
 #include "tests/client_update/update_ui.h"

@@ -9,10 +9,9 @@
 
 #include <memory>
 
-#include "client/app_flags.h"
-#include "client/group_push_button.h"
-#include "client/update_events.h"
-#include "client/update_wnd_manager.h"
+#include "client/util/app_flags.h"
+#include "client/chrome/group_push_button.h"
+#include "client/update/update_wnd_manager.h"
 #include "platform/webhost/app_update/app_update.h"
 
 namespace update_ui {
@@ -23,14 +22,16 @@ void Start() {
 }
 
 EventLog::EventLog() {
-  SetUpdateEventSink([this](const char* event, const char* message) {
-    std::lock_guard<std::mutex> hold(lock_);
-    events_.emplace_back(event, message);
-  });
+  SetQualityEventSink(this);
 }
 
 EventLog::~EventLog() {
-  SetUpdateEventSink(nullptr);
+  SetQualityEventSink(nullptr);
+}
+
+void EventLog::qos(const char* event, const char* message) {
+  std::lock_guard<std::mutex> hold(lock_);
+  events_.emplace_back(event, message);
 }
 
 std::vector<std::string> EventLog::events() const {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "client/log_config/quality_events.h"
 #include "tests/client_ui/ui_session.h"
 
 class CUpdateWndManager;
@@ -28,10 +29,12 @@ namespace update_ui {
 void Start();
 
 // Records every update event as "event: message" from installation on.
-class EventLog {
+class EventLog : public QualityEventSink {
  public:
   EventLog();
   ~EventLog();
+  void qos(const char* event, const char* message) override;
+  void feedbackStep(FeedbackStep) override {}
   std::vector<std::string> events() const;
   // The events of `event` only, as their messages.
   std::vector<std::string> messages(const std::string& event) const;

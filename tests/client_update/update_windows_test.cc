@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/dialog_update.h"
-#include "client/dialog_updated.h"
-#include "client/dialog_updating.h"
-#include "client/group_push_button.h"
+#include "client/update/dialog_update.h"
+#include "client/update/dialog_updated.h"
+#include "client/update/dialog_updating.h"
+#include "client/chrome/group_push_button.h"
 #include "tests/client_update/update_ui.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "client/feedback/dialog_adv_capture.h"
-#include "client/feedback/feedback_steps.h"
-#include "client/local_log.h"
+#include "client/log_config/local_log.h"
+#include "client/log_config/quality_events.h"
 #include "platform/webhost/simple_handler.h"
 #include "tests/client_ui/ui_session.h"
 #include "tests/feedback/browser_host_env.h"
@@ -78,15 +78,15 @@ class PageWindow {
   std::unique_ptr<CefSimplehandler> browser_;
 };
 
-class CaptureDialogTest : public ::testing::Test {
+class CaptureDialogTest : public ::testing::Test, public QualityEventSink {
  protected:
   static void SetUpTestSuite() { ui_session::Start(); }
   static void TearDownTestSuite() { CLocalLog::PureInstance(); }
 
-  void SetUp() override {
-    SetFeedbackStepSink([this](FeedbackStep step) { steps_.push_back(step); });
-  }
-  void TearDown() override { SetFeedbackStepSink(nullptr); }
+  void SetUp() override { SetQualityEventSink(this); }
+  void TearDown() override { SetQualityEventSink(nullptr); }
+  void qos(const char*, const char*) override {}
+  void feedbackStep(FeedbackStep step) override { steps_.push_back(step); }
 
   // Runs the dialog; `act` once it is on screen.
   void Run(DialogAdvCapture& dialog, std::function<void()> act) {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "client/dialog_message_box.h"
+#include "client/dialogs/dialog_message_box.h"
 #include "platform/os/os.h"
 
 namespace feedback_test {

@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app_flags.h"
-#include "client/local_log.h"
-#include "client/public_config.h"
-#include "client/util_files.h"
-#include "client/util_identity.h"
+#include "client/util/app_flags.h"
+#include "client/log_config/local_log.h"
+#include "client/log_config/public_config.h"
+#include "client/util/util_files.h"
+#include "client/util/util_identity.h"
 #include "tests/client/client_test_env.h"
 #include "tests/support/collector.h"
 #include "tests/support/silent_listener.h"

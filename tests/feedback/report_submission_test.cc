@@ -20,8 +20,8 @@
 
 #include "client/feedback/dialog_adv_report.h"
 #include "client/feedback/widget_image_preview_full.h"
-#include "client/local_log.h"
-#include "client/util_identity.h"
+#include "client/log_config/local_log.h"
+#include "client/util/util_identity.h"
 #include "platform/zip/zip.h"
 #include "tests/client_ui/ui_session.h"
 #include "tests/feedback/browser_host_env.h"

@@ -221,9 +221,23 @@ TEST_F(RendererMessageHandlerTest, NotificationsWindowRequestsAndLogs) {
   EXPECT_FALSE(handler->OnMessage(Message("msg_update_check")));
 }
 
+TEST_F(RendererMessageHandlerTest, UpdateMessagesReachTheControllerOnlyWhileItExists) {
+  FakePeer page("http://127.0.0.1/");
+  auto handler = HandlerFor(&page);
+  CAppUpdate::ShareInstance();
+  EXPECT_TRUE(handler->OnMessage(Message("msg_update_exit", {I(1)})));
+  CAppUpdate::PureInstance();
+  EXPECT_TRUE(handler->OnMessage(Message("msg_update_exit", {I(2)})));
+  EXPECT_EQ(callback_.logs(),
+            (std::vector<std::string>{"webhost: update: page cancels the update",
+                                      "webhost: no update controller for msg_update_exit"}));
+  EXPECT_TRUE(page.sent.empty());
+}
+
 TEST_F(RendererMessageHandlerTest, UpdateDownloadEndsWithAFailedResult) {
   FakePeer page("http://127.0.0.1/");
   auto handler = HandlerFor(&page);
+  CAppUpdate::ShareInstance();
   handler->OnMessage(Message("msg_update_download", {I(12), S("2.0.0")}));
   CefRefPtr<CefProcessMessage> result = page.WaitFor("msg_update_download_result");
   ASSERT_TRUE(result);
@@ -236,6 +250,7 @@ TEST_F(RendererMessageHandlerTest, UpdateDownloadEndsWithAFailedResult) {
   EXPECT_EQ(progress->GetSize(), 6u);
   EXPECT_EQ(progress->GetInt(0), 12);
   EXPECT_NE(progress->GetInt(1), 0);
+  CAppUpdate::PureInstance();
 }
 
 TEST_F(RendererMessageHandlerTest, DownloadsReportByUrl) {

@@ -14,6 +14,7 @@
 #include "platform/webhost/app_update/app_update_restart.h"
 #include "platform/webhost/app_update/app_update_run.h"
 #include "platform/webhost/callback.h"
+#include "platform/webhost/update_messages.h"
 
 using webhost::UpdateOffer;
 using webhost::UpdatePageRequest;
@@ -66,12 +67,17 @@ std::string UpdaterArgument(const webhost::AppUpdateSettings& settings) {
 }  // namespace
 
 CAppUpdate* CAppUpdate::ShareInstance() {
-  if (!g_instance)
-    g_instance = new CAppUpdate();
+  if (g_instance)
+    return g_instance;
+  g_instance = new CAppUpdate();
+  webhost::SetUpdateMessageReceiver([](CefRefPtr<CefProcessMessage> message, Reply reply) {
+    g_instance->OnRendererMessage(message, std::move(reply));
+  });
   return g_instance;
 }
 
 void CAppUpdate::PureInstance() {
+  webhost::SetUpdateMessageReceiver(nullptr);
   delete g_instance;
   g_instance = nullptr;
 }

@@ -13,7 +13,7 @@ namespace renderer_test {
 namespace {
 
 bool WaitForFile(const std::string& path) {
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     if (test_support::Exists(path))
       return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -58,6 +58,44 @@ TEST_F(RendererTest, OpenExternalHandsTheWholeTextAsOneArgumentWithoutWaiting) {
   // The refused text started no opener: only the one call was made.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(test_support::Exists(temp_.Path("call.1")));
+}
+
+// An opener that notes whether another one was running when it started,
+// waits for the file "go" (at most 5 s), then records its target, one call
+// per file "call.<n>".
+std::string WriteSerialOpener(const test_support::TempDir& temp) {
+  const std::string path = temp.Path("serial-opener");
+  test_support::WriteFile(
+      path,
+      "#!/bin/sh\n"
+      "dir='" +
+          temp.path() +
+          "'\n"
+          "if mkdir \"$dir/running\" 2>/dev/null; then o=alone; else o=overlap; fi\n"
+          "i=0; while [ ! -f \"$dir/go\" ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done\n"
+          "n=$(ls \"$dir\" | grep -c '^call\\.')\n"
+          "printf '%s\\n%s' \"$o\" \"$1\" > \"$dir/tmp.$$\"\n"
+          "mv \"$dir/tmp.$$\" \"$dir/call.$n\"\n"
+          "rmdir \"$dir/running\"\n");
+  chmod(path.c_str(), 0700);
+  return path;
+}
+
+TEST_F(RendererTest, OpenExternalRunsOneOpenerAtATimeInCallOrder) {
+  Start();
+  client::SetExternalOpener(WriteSerialOpener(temp_));
+  constexpr int kCalls = 5;
+  for (int i = 0; i < kCalls; ++i) {
+    EXPECT_EQ("undefined",
+              Run("return ZaVozodu.openExternal('https://x.test/" + std::to_string(i) + "');"));
+  }
+  EXPECT_FALSE(test_support::Exists(temp_.Path("call.0")));
+  test_support::WriteFile(temp_.Path("go"), "");
+  ASSERT_TRUE(WaitForFile(temp_.Path("call." + std::to_string(kCalls - 1))));
+  for (int i = 0; i < kCalls; ++i) {
+    EXPECT_EQ("alone\nhttps://x.test/" + std::to_string(i),
+              test_support::ReadFile(temp_.Path("call." + std::to_string(i))));
+  }
 }
 
 }  // namespace

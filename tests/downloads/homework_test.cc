@@ -13,7 +13,7 @@
 
 #include "src/common/downloads/page_download_settings.h"
 #include "tests/downloads/download_fixture.h"
-#include "tests/downloads/rename_flags_shim.h"
+#include "tests/support/rename_flags_shim.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_server.h"
 #include "tests/zip/zip_builder.h"
@@ -23,6 +23,8 @@ namespace {
 
 using test_support::Exists;
 using test_support::ReadFile;
+using test_support::RenameCallsWithFlags;
+using test_support::SetRenameFlagsUnsupported;
 using test_support::TestServer;
 using test_support::WriteFile;
 

@@ -1,4 +1,4 @@
-#include "tests/downloads/rename_flags_shim.h"
+#include "tests/support/rename_flags_shim.h"
 
 #include <stdio.h>
 #include <sys/syscall.h>
@@ -29,7 +29,7 @@ extern "C" int renameat2(int old_dir,
   return static_cast<int>(syscall(SYS_renameat2, old_dir, old_path, new_dir, new_path, flags));
 }
 
-namespace downloads_test {
+namespace test_support {
 
 void SetRenameFlagsUnsupported(bool unsupported) {
   g_unsupported = unsupported;
@@ -39,4 +39,4 @@ int RenameCallsWithFlags() {
   return g_calls_with_flags;
 }
 
-}  // namespace downloads_test
+}  // namespace test_support

@@ -1,7 +1,7 @@
-#ifndef TESTS_DOWNLOADS_RENAME_FLAGS_SHIM_H_
-#define TESTS_DOWNLOADS_RENAME_FLAGS_SHIM_H_
+#ifndef TESTS_SUPPORT_RENAME_FLAGS_SHIM_H_
+#define TESTS_SUPPORT_RENAME_FLAGS_SHIM_H_
 
-namespace downloads_test {
+namespace test_support {
 
 // While on, renameat2 with any flag answers EINVAL, as on file systems
 // without them (NFS, many FUSE systems). The program's own renameat2 takes
@@ -10,6 +10,6 @@ void SetRenameFlagsUnsupported(bool unsupported);
 // renameat2 calls with flags since the start.
 int RenameCallsWithFlags();
 
-}  // namespace downloads_test
+}  // namespace test_support
 
-#endif  // TESTS_DOWNLOADS_RENAME_FLAGS_SHIM_H_
+#endif  // TESTS_SUPPORT_RENAME_FLAGS_SHIM_H_

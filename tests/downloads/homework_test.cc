@@ -260,14 +260,15 @@ TEST_F(HomeworkTest, PackagesWhoseIdsDifferByZipKeepEachOthersFiles) {
   EXPECT_EQ(Names(HomeworkDir() + "y.zip"), std::set<std::string>{"new.txt"});
 }
 
-// What unpacks that ended mid-way left beside a package folder goes at its
-// next unpack; a staging folder in use, and other names, stay.
+// What unpacks that ended mid-way left beside the package folders goes at
+// the next unpack; a staging folder in use, and other names, stay.
 TEST_F(HomeworkTest, StaleStagingFoldersAreRemovedBeforeAnUnpack) {
   hosts_[0]->Reply("/s/pkg.zip", 200, Zip({{"page.html", "p"}}));
   const std::string dir = HomeworkDir();
-  const char* const kStale[] = {".hw6.unpack-Ab12Cd", ".hw6.unpack-Zz99Yy.old"};
-  const char* const kKept[] = {".hw6.unpack-InUse1", ".hw6.unpack-toolong", ".hw7.unpack-Ab12Cd",
-                               "hw6.unpack-Ab12Cd"};
+  const char* const kStale[] = {".hw6.unpack-Ab12Cd", ".hw6.unpack-Zz99Yy.old",
+                                ".other.unpack-Ab12Cd"};
+  const char* const kKept[] = {".hw6.unpack-InUse1", ".hw6.unpack-toolong",
+                               ".hw6.unpack-Ab12Cd.new", "hw6.unpack-Ab12Cd"};
   for (const char* name : kStale)
     WriteFile(dir + name + "/left/part.bin", std::string(100000, 'l'));
   for (const char* name : kKept)

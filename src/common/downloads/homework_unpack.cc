@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -27,7 +28,7 @@ constexpr char kAsideEnding[] = ".old";
 // What mkdtemp puts in place of its XXXXXX.
 constexpr size_t kUniqueLength = 6;
 
-// Staging folders of the package folder are hidden beside it:
+// Staging folders of a package folder are hidden beside it:
 // "." + name + ".unpack-" + 6 characters, and, while an old package is moved
 // aside, that name + ".old".
 std::string StagingPrefix(const fs::path& folder) {
@@ -94,23 +95,28 @@ bool IsUnused(const std::string& path) {
   return unused;
 }
 
-// Removes what unpacks of this package that ended mid-way (the process
-// ending with them) left beside its folder; those of running unpacks stay.
+// The staging folder that the entry `name` belongs to (the entry itself, or
+// the folder whose old package it holds aside); empty when it is none.
+std::string StagingNameOf(const std::string& name) {
+  const size_t mark = name.rfind(kStagingMark);
+  if (name.empty() || name[0] != '.' || mark == std::string::npos)
+    return std::string();
+  const size_t unique = mark + std::strlen(kStagingMark);
+  const std::string rest = name.substr(unique + std::min(name.size() - unique, kUniqueLength));
+  if (!IsUniquePart(name.substr(unique, kUniqueLength)) || (!rest.empty() && rest != kAsideEnding))
+    return std::string();
+  return name.substr(0, unique + kUniqueLength);
+}
+
+// Removes what unpacks that ended mid-way (the process ending with them) left
+// beside the package folder; those of running unpacks stay.
 void RemoveStaleStaging(const fs::path& folder) {
-  const std::string prefix = StagingPrefix(folder);
   std::error_code ec;
   std::vector<fs::path> stale;
   for (fs::directory_iterator it(folder.parent_path(), ec), end; !ec && it != end;
        it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) != 0)
-      continue;
-    std::string unique = name.substr(prefix.size());
-    if (unique.size() == kUniqueLength + std::strlen(kAsideEnding) &&
-        unique.compare(kUniqueLength, std::string::npos, kAsideEnding) == 0)
-      unique.erase(kUniqueLength);
-    const fs::path staging = folder.parent_path() / (prefix + unique);
-    if (IsUniquePart(unique) && IsUnused(staging.string()))
+    const std::string staging = StagingNameOf(it->path().filename().string());
+    if (!staging.empty() && IsUnused((folder.parent_path() / staging).string()))
       stale.push_back(it->path());
   }
   for (const fs::path& path : stale)

@@ -9,9 +9,8 @@
 // atomic exchange gets two renames). A failed unpack leaves nothing behind
 // and the package folder, with an earlier good package, as it was; so a
 // package folder only ever holds a whole package. Something at the package
-// folder's path that is not a folder is never replaced (-1). What unpacks of
-// the same package that ended mid-way left beside the folder is removed
-// first. 0 or -1.
+// folder's path that is not a folder is never replaced (-1). What unpacks
+// that ended mid-way left beside the folder is removed first. 0 or -1.
 int UnZipFile(std::string zip, std::string folder);
 
 #endif  // SRC_COMMON_DOWNLOADS_HOMEWORK_UNPACK_H_

@@ -1,13 +1,11 @@
 #include "include/replace_bundle.h"
 
-#include <fcntl.h>
 #include <glog/logging.h>
-#include <stdio.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/zip/replace_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -30,32 +28,14 @@ void RecoverAside(const std::string& target) {
     fs::rename(AsidePath(target), target, ec);
 }
 
-bool SwapByRenames(const std::string& staging, const std::string& target) {
-  std::string aside = AsidePath(target);
-  std::error_code ec;
-  fs::remove_all(aside, ec);
-  if (rename(target.c_str(), aside.c_str()) != 0)
-    return false;
-  if (rename(staging.c_str(), target.c_str()) != 0) {
-    if (rename(aside.c_str(), target.c_str()) != 0)
-      LOG(INFO) << "cannot put the old bundle back from " << aside << ": " << std::strerror(errno);
-    return false;
-  }
-  fs::remove_all(aside, ec);
-  return true;
-}
-
 bool PutInPlace(const std::string& staging, const std::string& target) {
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(target, ec)))
-    return rename(staging.c_str(), target.c_str()) == 0;
-  if (renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-    fs::remove_all(staging, ec);
+  std::string error;
+  if (zip::ReplaceFolder(staging, target, AsidePath(target), &error))
     return true;
-  }
-  if (errno != EINVAL && errno != ENOSYS)
-    return false;
-  return SwapByRenames(staging, target);
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(target, ec)) && fs::exists(AsidePath(target), ec))
+    LOG(INFO) << "cannot put the old bundle back from " << AsidePath(target) << ": " << error;
+  return false;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // 1280x720 I420 frames delivered from a library thread to a page function as
-// ArrayBuffers, against the bound of copying the same bytes twice with
-// memcpy; prints both rates and their ratio (goal: at least 0.5, and at
-// least 200 frames a second).
+// ArrayBuffers, against the engine alone making the same ArrayBuffers from
+// hot bytes on the renderer thread (goal: the relay at least 0.85 of it in
+// the same run) and against the bound of copying the same bytes twice with
+// memcpy (goal: at least 0.5, and at least 200 frames a second).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -29,10 +30,12 @@ using Clock = std::chrono::steady_clock;
 
 std::atomic<int> g_delivered{0};
 std::atomic<size_t> g_bytes_seen{0};
+// Frames whose first and last bytes were not their sequence number's.
+std::atomic<int> g_wrong{0};
 // Keeps the copies of the bound from being optimised away.
 volatile char g_sink;
 
-// The page's way to say a frame arrived.
+// The page's way to say a frame arrived, and whether it held its own bytes.
 class Counter : public CefV8Handler {
  public:
   bool Execute(const CefString&,
@@ -41,6 +44,8 @@ class Counter : public CefV8Handler {
                CefRefPtr<CefV8Value>&,
                CefString&) override {
     g_bytes_seen += static_cast<size_t>(arguments.at(0)->GetIntValue());
+    if (!arguments.at(1)->GetBoolValue())
+      ++g_wrong;
     ++g_delivered;
     return false;
   }
@@ -49,6 +54,13 @@ class Counter : public CefV8Handler {
   IMPLEMENT_REFCOUNTING(Counter);
 };
 
+// Each frame's first and last bytes tell its sequence number.
+template <typename Byte>
+void Mark(Byte* frame, int sequence) {
+  frame[0] = static_cast<Byte>(sequence & 0x7f);
+  frame[kFrameBytes - 1] = static_cast<Byte>(sequence & 0x7f);
+}
+
 void Produce(int core) {
   std::vector<signed char> frame(kFrameBytes, 0x40);
   const signed char* user = reinterpret_cast<const signed char*>("bench");
@@ -56,6 +68,7 @@ void Produce(int core) {
   for (int sequence = 0; sequence < kFrames; ++sequence) {
     while (sequence - g_delivered.load() >= kInFlight)
       std::this_thread::yield();
+    Mark(frame.data(), sequence);
     videoDataCallback(core, user, format, frame.data(), kFrameBytes, kWidth, kHeight, sequence);
   }
 }
@@ -64,13 +77,14 @@ void Produce(int core) {
 double RelayRate(cef_standalone::StandaloneHost& host) {
   g_delivered = 0;
   g_bytes_seen = 0;
+  g_wrong = 0;
   const auto start = Clock::now();
   std::thread library(Produce, 1);
   const bool done =
       host.RunUntil([] { return g_delivered.load() == kFrames; }, std::chrono::seconds(120));
   library.join();
   const std::chrono::duration<double> seconds = Clock::now() - start;
-  if (!done || g_bytes_seen != kFrames * kFrameBytes)
+  if (!done || g_bytes_seen != kFrames * kFrameBytes || g_wrong != 0)
     return 0;
   return kFrames / seconds.count();
 }
@@ -97,17 +111,21 @@ double MemcpyBound() {
 double EngineRate(CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> page) {
   std::vector<char> source(kFrameBytes, 0x40);
   g_delivered = 0;
+  g_wrong = 0;
   context->Enter();
   const auto start = Clock::now();
   for (int i = 0; i < kFrames; ++i) {
-    page->ExecuteFunction(nullptr,
-                          {CefV8Value::CreateString("bench"), CefV8Value::CreateString("I420"),
-                           CefV8Value::CreateArrayBufferFromBuffer(source.data(), kFrameBytes),
-                           CefV8Value::CreateInt(static_cast<int>(kFrameBytes))});
+    Mark(source.data(), i);
+    page->ExecuteFunction(
+        nullptr,
+        {CefV8Value::CreateString("bench"), CefV8Value::CreateString("I420"),
+         CefV8Value::CreateArrayBufferFromBuffer(source.data(), kFrameBytes),
+         CefV8Value::CreateInt(static_cast<int>(kFrameBytes)), CefV8Value::CreateInt(kWidth),
+         CefV8Value::CreateInt(kHeight), CefV8Value::CreateInt(i)});
   }
   const std::chrono::duration<double> seconds = Clock::now() - start;
   context->Exit();
-  return g_delivered == kFrames ? kFrames / seconds.count() : 0;
+  return g_delivered == kFrames && g_wrong == 0 ? kFrames / seconds.count() : 0;
 }
 
 }  // namespace
@@ -123,8 +141,12 @@ int main() {
   context->Exit();
   VintrelCallback& record = g_mapCoreId2Callback[1];
   record.context = context;
-  record.video_data =
-      host.Eval(frame, "(function(user, format, frame, length) { arrived(frame.byteLength); })");
+  record.video_data = host.Eval(
+      frame,
+      "(function(user, format, frame, length, width, height, sequence) {"
+      "  var bytes = new Uint8Array(frame), mark = sequence & 0x7f;"
+      "  arrived(frame.byteLength, bytes[0] === mark && bytes[bytes.length - 1] === mark);"
+      "})");
 
   double relay = 0;
   double bound = 0;
@@ -135,15 +157,18 @@ int main() {
     engine = std::max(engine, EngineRate(context, record.video_data));
   }
   g_mapCoreId2Callback.clear();
-  if (relay == 0) {
-    std::fprintf(stderr, "frames were lost\n");
+  if (relay == 0 || engine == 0) {
+    std::fprintf(stderr, "frames were lost or wrong\n");
     return 1;
   }
   std::printf("relay: %.0f frames/s of %dx%d I420\n", relay, kWidth, kHeight);
+  std::printf("engine alone (no relay): %.0f frames/s\n", engine);
+  const double to_engine = relay / engine;
+  std::printf("relay / engine alone: %.2f (goal >= 0.85) %s\n", to_engine,
+              bench::Verdict(to_engine >= 0.85));
   std::printf("memcpy twice: %.0f frames/s\n", bound);
   const double ratio = relay / bound;
-  std::printf("ratio: %.2f (goal >= 0.5, and >= 200 frames/s) %s\n", ratio,
+  std::printf("relay / memcpy twice: %.2f (goal >= 0.5, and >= 200 frames/s) %s\n", ratio,
               bench::Verdict(ratio >= 0.5 && relay >= 200));
-  std::printf("engine alone (no relay): %.0f frames/s, ratio %.2f\n", engine, engine / bound);
   return 0;
 }

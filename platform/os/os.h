@@ -68,8 +68,20 @@ struct ScreenSize {
   int width = 0;
   int height = 0;
 };
-// The size in pixels of the default screen of the X display; 0 x 0 without
-// a display.
+// One monitor of an X screen (a RandR monitor: the part of the screen that
+// one display, or a set of tiled ones, shows).
+struct Monitor {
+  int width = 0;
+  int height = 0;
+  bool primary = false;
+};
+// The main screen among the monitors in the server's order: the primary one,
+// else the first; monitors without an area do not count. The whole screen
+// when there is none.
+ScreenSize MainMonitorOf(const std::vector<Monitor>& monitors, ScreenSize whole_screen);
+// The size in pixels of the main monitor of the X display's default screen
+// (MainMonitorOf its RandR monitors), the whole screen when the server has
+// no monitors to tell; 0 x 0 without a display.
 ScreenSize PrimaryScreenSize();
 
 }  // namespace os

@@ -26,8 +26,9 @@ TEST_F(DownloadTest, DownloadFileReadsItsOptionsInKeyOrder) {
   } kCases[] = {
       {"{path: 'a/b.bin'}", "undefined", nullptr, 0, ""},
       {"{url: '', path: 'a/b.bin'}", "undefined", nullptr, 0, ""},
-      {"{url: U}", "undefined", nullptr, 0, ""},  // would name the folder itself
-      {"{url: U, path: ''}", "undefined", nullptr, 0, ""},
+      {"{url: U}", "id", "", 60000, ""},
+      {"{url: U, path: '', md5: 'd41d8cd98f00b204e9800998ecf8427e'}", "id", "", 60000,
+       "d41d8cd98f00b204e9800998ecf8427e"},
       {"{url: U, path: '../x.bin'}", "undefined", nullptr, 0, ""},
       {"{url: U, stickerName: '../x'}", "undefined", nullptr, 0, ""},
       {"{url: U, path: '/etc/x'}", "undefined", nullptr, 0, ""},

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -9,6 +13,7 @@
 
 #include "src/common/downloads/page_download_settings.h"
 #include "tests/downloads/download_fixture.h"
+#include "tests/support/rename_flags_shim.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_server.h"
 #include "tests/zip/zip_builder.h"
@@ -18,7 +23,18 @@ namespace {
 
 using test_support::Exists;
 using test_support::ReadFile;
+using test_support::RenameCallsWithFlags;
+using test_support::SetRenameFlagsUnsupported;
 using test_support::TestServer;
+using test_support::WriteFile;
+
+// The names in a folder.
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
 
 // Three HTTPS homework hosts on 127.0.0.1, in the order they are tried.
 class HomeworkTest : public DownloadTest {
@@ -194,6 +210,81 @@ TEST_F(HomeworkTest, ConcurrentJobsKeepTheirOwnFiles) {
   EXPECT_TRUE(same == std::string(40000, 'a') || same == std::string(40000, 'b'));
   EXPECT_TRUE(ReadFile(HomeworkDir() + "same.zip") == a ||
               ReadFile(HomeworkDir() + "same.zip") == b);
+}
+
+// Where renameat2's flags answer EINVAL, packages install all the same, a
+// new one in place of an old one too, and nothing is left beside them.
+TEST_F(HomeworkTest, PackagesInstallWhereTheFileSystemHasNoExchange) {
+  hosts_[0]->Reply("/x/v1.zip", 200, Zip({{"v1.txt", "one"}}));
+  hosts_[0]->Reply("/x/v2.zip", 200, Zip({{"v2.txt", "two"}}));
+  SetRenameFlagsUnsupported(true);
+  const int calls_before = RenameCallsWithFlags();
+  Download("nfs", "https://page.test/x/v1.zip");
+  ASSERT_TRUE(WaitForCalls(1));
+  Download("nfs", "https://page.test/x/v2.zip");
+  ASSERT_TRUE(WaitForCalls(2));
+  SetRenameFlagsUnsupported(false);
+  EXPECT_GT(RenameCallsWithFlags(), calls_before);
+  EXPECT_EQ("[[\"done nfs\"],[\"done nfs\"]]", Got());
+  EXPECT_EQ("\"" + HomeworkDir() + "nfs\"", State("nfs"));
+  EXPECT_EQ(Names(HomeworkDir() + "nfs"), std::set<std::string>{"v2.txt"});
+  EXPECT_EQ("two", ReadFile(HomeworkDir() + "nfs/v2.txt"));
+  EXPECT_EQ(Names(HomeworkDir()), (std::set<std::string>{"nfs", "nfs.zip"}));
+}
+
+// Package "x" keeps its archive at the path of package "x.zip"'s folder, and
+// "x.zip"'s folder stands where "x" keeps its archive: neither package
+// replaces the other's files, and each still installs over its own.
+TEST_F(HomeworkTest, PackagesWhoseIdsDifferByZipKeepEachOthersFiles) {
+  const std::string x1 = Zip({{"old.txt", "x one"}});
+  hosts_[0]->Reply("/p/x1.zip", 200, x1);
+  hosts_[0]->Reply("/p/x2.zip", 200, Zip({{"new.txt", "x two"}}));
+  hosts_[0]->Reply("/p/other.zip", 200, Zip({{"other.txt", "o"}}));
+  size_t calls = 0;
+  auto download = [&](const char* id, const char* package) {
+    Download(id, std::string("https://page.test/p/") + package + ".zip");
+    return WaitForCalls(++calls);
+  };
+  ASSERT_TRUE(download("x", "x1"));
+  ASSERT_TRUE(download("x.zip", "other"));
+  EXPECT_EQ("\"\"", State("x.zip"));
+  EXPECT_EQ(x1, ReadFile(HomeworkDir() + "x.zip"));
+  ASSERT_TRUE(download("x", "x2"));
+  EXPECT_EQ(Names(HomeworkDir() + "x"), std::set<std::string>{"new.txt"});
+
+  ASSERT_TRUE(download("y.zip", "other"));
+  ASSERT_TRUE(download("y", "x1"));
+  EXPECT_EQ("\"\"", State("y"));
+  EXPECT_EQ(Names(HomeworkDir() + "y.zip"), std::set<std::string>{"other.txt"});
+  ASSERT_TRUE(download("y.zip", "x2"));
+  EXPECT_EQ(Names(HomeworkDir() + "y.zip"), std::set<std::string>{"new.txt"});
+}
+
+// What unpacks that ended mid-way left beside the package folders goes at
+// the next unpack; a staging folder in use, and other names, stay.
+TEST_F(HomeworkTest, StaleStagingFoldersAreRemovedBeforeAnUnpack) {
+  hosts_[0]->Reply("/s/pkg.zip", 200, Zip({{"page.html", "p"}}));
+  const std::string dir = HomeworkDir();
+  const char* const kStale[] = {".hw6.unpack-Ab12Cd", ".hw6.unpack-Zz99Yy.old",
+                                ".other.unpack-Ab12Cd"};
+  const char* const kKept[] = {".hw6.unpack-InUse1", ".hw6.unpack-toolong",
+                               ".hw6.unpack-Ab12Cd.new", "hw6.unpack-Ab12Cd"};
+  for (const char* name : kStale)
+    WriteFile(dir + name + "/left/part.bin", std::string(100000, 'l'));
+  for (const char* name : kKept)
+    WriteFile(dir + name + "/mine.txt", "m");
+  // Another unpack is using this one.
+  const int held = open((dir + kKept[0]).c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(0, flock(held, LOCK_EX));
+  Download("hw6", "https://page.test/s/pkg.zip");
+  ASSERT_TRUE(WaitForCalls(1));
+  close(held);
+  EXPECT_EQ("p", ReadFile(dir + "hw6/page.html"));
+  for (const char* name : kStale)
+    EXPECT_FALSE(Exists(dir + name)) << name;
+  for (const char* name : kKept)
+    EXPECT_EQ("m", ReadFile(dir + name + "/mine.txt")) << name;
 }
 
 }  // namespace

@@ -118,6 +118,24 @@ TEST_F(DownloadTest, NamesHoldingANulAreRefusedByEveryPageFunction) {
   EXPECT_EQ(0u, server.Requests().size());
 }
 
+// A page retries at once after a failure; the failed attempt's temporary
+// file does not stand in the retry's way.
+TEST_F(DownloadTest, RetryRightAfterAFailureIsFetched) {
+  TestServer server;
+  server.Reply("/late.bin", 404, "not yet");
+  const std::string call =
+      "ZaVozodu.download('" + server.Url("/late.bin") + "', 'r', 0, rec('ok'), rec('fail'));";
+  Run(call);
+  ASSERT_TRUE(WaitForCalls(1));
+  server.Reply("/late.bin", 200, "now");
+  Run(call);
+  ASSERT_TRUE(WaitForCalls(2));
+  EXPECT_EQ("[[\"fail\",\"download fail\"],[\"ok\"," + Quoted(DownloadDir() + "r/late.bin") + "]]",
+            Got());
+  EXPECT_EQ("now", ReadFile(DownloadDir() + "r/late.bin"));
+  EXPECT_EQ(2u, server.RequestCount("/late.bin"));
+}
+
 TEST_F(DownloadTest, TwoDownloadsOfOneTargetAtOnceBothSucceedWithOneTransfer) {
   TestServer server;
   server.Slow("/same.bin", std::string(20000, 's'), 2000, std::chrono::milliseconds(20));

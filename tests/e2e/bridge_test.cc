@@ -105,6 +105,28 @@ TEST_F(BridgeTest, RemovedAndNavigatedFramesReleaseTheirHandlers) {
   EXPECT_EQ(browser.observer().render_process_ids.size(), 1u);
 }
 
+// Only the engine's own pagehide releases a frame's handler: events of that
+// name that the page makes itself change nothing.
+TEST_F(BridgeTest, PageMadePagehideKeepsTheHandler) {
+  E2eBrowser browser(server_.Url("/main.html"));
+  ASSERT_TRUE(browser.WaitFor(kFramesLoaded, "true"));
+  const char* const kEvents[] = {
+      "new Event('pagehide')",
+      "new PageTransitionEvent('pagehide', {persisted: false})",
+      "new PageTransitionEvent('pageshow', {persisted: true})",
+  };
+  for (const char* event : kEvents) {
+    SCOPED_TRACE(event);
+    browser.Evaluate(std::string("window.kept = ZaVozodu.getVersion; window.replied = false;"
+                                 "ZaVozodu.getCookie(function() { window.replied = true; });"
+                                 "dispatchEvent(") +
+                     event + "); 'sent'");
+    ASSERT_TRUE(browser.WaitFor("String(window.replied)", "true"));
+    EXPECT_EQ(browser.Evaluate("kept() + ' ' + ZaVozodu.getVersion()"),
+              std::string(kVersion) + " " + kVersion);
+  }
+}
+
 }  // namespace
 
 // Whether history brings the document back from the page cache or loads it

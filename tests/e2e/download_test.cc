@@ -83,4 +83,22 @@ TEST_F(DownloadE2eTest, ReportsProgressAndTheFinalResult) {
   }
 }
 
+// Without a "path" the page still gets an id and then the browser process's
+// answer; the download folder stays.
+TEST_F(DownloadE2eTest, WithoutAPathTheHostAnswers) {
+  server_.Reply("/page.html", 200, Page("download"), "text/html");
+  E2eBrowser browser(server_.Url("/page.html"));
+  ASSERT_TRUE(browser.WaitFor("document.readyState + location.pathname", "complete/page.html"));
+  EXPECT_EQ(browser.Evaluate("window.final = undefined;"
+                             "typeof ZaVozodu.downloadFile({url: '" +
+                             server_.Url("/file.bin") +
+                             "'}, function() {},"
+                             "  function(code, text) { window.final = code + ' ' + text; })"),
+            "number");
+  ASSERT_TRUE(webhost_test::PumpUntil(
+      [&] { return browser.Evaluate("String(window.final)") != "undefined"; }, 20000));
+  EXPECT_EQ(browser.Evaluate("window.final"), "1 refused request");
+  EXPECT_TRUE(test_support::Exists(env_.DataFolder(e2e::kUa) + "/download"));
+}
+
 }  // namespace

@@ -240,6 +240,46 @@ TEST_F(CurlHttpTest, OneObjectRetriesIntoItsOwnTemporaryFile) {
   EXPECT_EQ(ReadFile(target_), "package");
 }
 
+// The page's "download" makes a new downloader per call: a retry right after
+// a failure must not be blocked by what the failure left, nor by a file that
+// happens to hold the first temporary name.
+TEST_F(CurlHttpTest, RetryWithinTheSameSecondByAnotherObjectIsFetched) {
+  TestServer server;
+  server.Reply("/flaky", 404, "not yet");
+  server.Reply("/ready", 200, "the file");
+  const struct {
+    const char* label;
+    bool plant;  // a foreign file at this second's (and the next's) first name
+  } kCases[] = {{"after a 404", false}, {"beside a planted leftover", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    const std::string target = dir_.Path(std::string("retry-") + (c.plant ? "planted" : "plain"));
+    const long long now = time(nullptr);
+    if (c.plant) {
+      for (long long second : {now, now + 1})
+        WriteFile(target + std::to_string(second) + ".downloading", "foreign");
+    }
+    std::string failed_temp;
+    testing::internal::CaptureStdout();
+    {
+      curl_http_downloader first("retry");
+      EXPECT_EQ(first.Download(server.Url("/flaky"), target, nullptr), -1);
+      failed_temp = first.temporary_path();
+    }
+    curl_http_downloader second("retry");
+    const int result = second.Download(server.Url("/ready"), target, nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile(target), "the file");
+    EXPECT_EQ(ReadFile(failed_temp), "not yet");
+    EXPECT_NE(second.temporary_path(), failed_temp);
+    if (c.plant) {
+      EXPECT_EQ(ReadFile(target + std::to_string(now) + ".downloading"), "foreign");
+    }
+  }
+  EXPECT_EQ(server.RequestCount("/ready"), 2u);
+}
+
 // Detached workers may still be starting or running transfers while the
 // process ends; none of them may bring it down.
 TEST(CurlHttpExit, ProcessEndsCleanlyUnderRunningDownloads) {

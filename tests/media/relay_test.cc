@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <climits>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -336,6 +338,62 @@ TEST(RelayWithoutRendererTest, CallbacksWhosePostFailsFreeTheirCopies) {
   appLogCommonCallback(1, 0, S("l"));
   appCoreCommonCallback(1, 0, S(R"({"type":"CORE_DESTROY_SUCCESS"})"));
   EXPECT_TRUE(g_mapCoreId2Callback.empty());
+}
+
+// Frames sent from a library thread, in sizes that change and to a core
+// that moves to another document, each reach the page whole in a buffer of
+// its own: no buffer a page got is ever written again.
+TEST_F(RelayTest, EveryFrameArrivesWholeInABufferOfItsOwn) {
+  CefRefPtr<CefFrame> other = host_.CreateBrowser()->GetMainFrame();
+  CefRefPtr<CefV8Context> other_context = host_.LoadDocument(other);
+  const char kKeep[] =
+      "(function(user, format, frame, length, width, height, seq) {"
+      "  globalThis.kept = globalThis.kept || [];"
+      "  kept.push({frame: frame, seq: seq});"
+      "})";
+  // Whether every kept frame holds its own bytes.
+  const char kWhole[] =
+      "String(kept.every(function(k) {"
+      "  var bytes = new Uint8Array(k.frame);"
+      "  if (bytes.length != (k.seq < 6 ? 1000 : 2000)) return false;"
+      "  for (var j = 0; j < bytes.length; ++j)"
+      "    if (bytes[j] != (k.seq * 7 + j) % 251) return false;"
+      "  return true;"
+      "}))";
+  const struct {
+    CefRefPtr<CefFrame> frame;
+    CefRefPtr<CefV8Context> context;
+    int first;  // sequence numbers first..last
+    int last;
+  } kPhases[] = {{frame_, context_, 0, 5}, {frame_, context_, 6, 8}, {other, other_context, 9, 14}};
+  VintrelCallback& record = g_mapCoreId2Callback[9];
+  for (const auto& phase : kPhases) {
+    record.context = phase.context;
+    record.video_data = host_.Eval(phase.frame, kKeep);
+    // One frame at a time, so that later ones find buffers made ahead.
+    for (int seq = phase.first; seq <= phase.last; ++seq) {
+      std::thread library([seq] {
+        std::vector<signed char> bytes(seq < 6 ? 1000 : 2000);
+        for (size_t j = 0; j < bytes.size(); ++j)
+          bytes[j] = static_cast<signed char>((seq * 7 + j) % 251);
+        videoDataCallback(9, S("u"), S("I420"), bytes.data(), bytes.size(), 0, 0, seq);
+        std::fill(bytes.begin(), bytes.end(), 0);
+      });
+      library.join();
+      const std::string arrived = "\"" + std::to_string(seq) + "\"";
+      ASSERT_TRUE(host_.RunUntil(
+          [&] {
+            return host_.EvalJson(phase.frame, "String(kept[kept.length - 1].seq)") == arrived;
+          },
+          std::chrono::seconds(30)))
+          << seq;
+    }
+  }
+  EXPECT_EQ(Json("kept.map(function(k) { return k.seq; }).join()"), "\"0,1,2,3,4,5,6,7,8\"");
+  EXPECT_EQ(Json(kWhole), "\"true\"");
+  EXPECT_EQ(host_.EvalJson(other, "kept.map(function(k) { return k.seq; }).join()"),
+            "\"9,10,11,12,13,14\"");
+  EXPECT_EQ(host_.EvalJson(other, kWhole), "\"true\"");
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "platform/os/os.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +16,10 @@
 
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+
+// Last: Xlib's macros clash with the test framework's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace {
 
@@ -192,6 +199,113 @@ TEST(ScreenSize, DefaultScreenOfTheDisplay) {
   os::ScreenSize size = os::PrimaryScreenSize();
   EXPECT_GT(size.width, 0);
   EXPECT_GT(size.height, 0);
+}
+
+// An Xvfb of its own, with one screen of the given size.
+class OwnXvfb {
+ public:
+  explicit OwnXvfb(const std::string& screen) {
+    int fds[2];
+    if (pipe(fds) != 0)
+      return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+      number += c;
+    close(fds[0]);
+    if (!number.empty())
+      display_ = ":" + number;
+  }
+  ~OwnXvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+struct MonitorSpec {
+  const char* name;
+  int x;
+  int width;
+  int height;
+  bool primary;
+};
+
+void SetMonitors(Display* display, const std::vector<MonitorSpec>& specs) {
+  XRRMonitorInfo* monitor = XRRAllocateMonitor(display, 0);
+  for (const MonitorSpec& spec : specs) {
+    monitor->name = XInternAtom(display, spec.name, False);
+    monitor->primary = spec.primary;
+    monitor->x = spec.x;
+    monitor->y = 0;
+    monitor->width = spec.width;
+    monitor->height = spec.height;
+    monitor->mwidth = spec.width / 4;
+    monitor->mheight = spec.height / 4;
+    XRRSetMonitor(display, DefaultRootWindow(display), monitor);
+  }
+  XFree(monitor);
+  XSync(display, False);
+}
+
+void DeleteMonitors(Display* display, const std::vector<MonitorSpec>& specs) {
+  for (const MonitorSpec& spec : specs)
+    XRRDeleteMonitor(display, DefaultRootWindow(display), XInternAtom(display, spec.name, False));
+  XSync(display, False);
+}
+
+// One X screen of 3840x1080 shown by the monitors of each case.
+TEST(ScreenSize, MainMonitorOfTheScreen) {
+  OwnXvfb server("3840x1080x24");
+  ASSERT_FALSE(server.display().empty());
+  ScopedEnv display_name("DISPLAY", server.display().c_str());
+  Display* display = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(display, nullptr);
+  const struct {
+    const char* label;
+    std::vector<MonitorSpec> monitors;
+    int width;
+    int height;
+  } kCases[] = {
+      {"no monitors set: the server's own, the whole screen", {}, 3840, 1080},
+      {"the first primary",
+       {{"LEFT", 0, 1920, 1080, true}, {"RIGHT", 1920, 1920, 1080, false}},
+       1920,
+       1080},
+      {"the second primary",
+       {{"LEFT", 0, 1920, 1080, false}, {"RIGHT", 1920, 1280, 1024, true}},
+       1280,
+       1024},
+      {"none primary: the first",
+       {{"LEFT", 0, 1600, 900, false}, {"RIGHT", 1600, 1920, 1080, false}},
+       1600,
+       900},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    SetMonitors(display, c.monitors);
+    const os::ScreenSize size = os::PrimaryScreenSize();
+    EXPECT_EQ(size.width, c.width);
+    EXPECT_EQ(size.height, c.height);
+    DeleteMonitors(display, c.monitors);
+  }
+  XCloseDisplay(display);
 }
 
 TEST(PrivateTempDir, MadePrivateOnceAndKeptAcrossCalls) {

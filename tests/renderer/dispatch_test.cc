@@ -91,10 +91,10 @@ TEST_F(RendererTest, EveryDispatchedNameReachesItsOwnMemberAndAnswersByConventio
       {"ZaVozodu.isDownloaded('dir/a.bin', f, 0)", "undefined", ""},
       {"ZaVozodu.removeDownloadFile('dir/a.bin', f, f)", "undefined", ""},
       {"ZaVozodu.readDownloadData('dir/a.bin', f, f)", "undefined", ""},
-      {"ZaVozodu.downloadFile({url: 'https://d.test/b'}, f, f)", "undefined", ""},
+      {"ZaVozodu.downloadFile({url: 'https://d.test/b'}, f, f)", "1", "msg_download_file"},
       {"ZaVozodu.detectFileExist(['a'], [])", "undefined", ""},
-      {"ZaVozodu.stopDownload(1)", "undefined", ""},
-      {"ZaVozodu.downloadSticker({url: 'https://d.test/s'}, f, f)", "undefined", ""},
+      {"ZaVozodu.stopDownload(1)", "undefined", "msg_download_cancel"},
+      {"ZaVozodu.downloadSticker({url: 'https://d.test/s'}, f, f)", "2", "msg_download_file"},
       {"ZaVozodu.detectStickerExist(['s'], [])", "undefined", ""},
       {"ZaVozodu.setEventCallback('invokeAdvice', f)", "undefined", ""},
   };

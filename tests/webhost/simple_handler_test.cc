@@ -182,20 +182,35 @@ TEST_F(SimpleHandlerTest, NavigationMovesThroughHistoryAndHome) {
   handler->RegisterObserver(nullptr);
 }
 
+// Runs what is ready, idle work such as the views' redraws included, until
+// nothing is left (or a bound is reached, should something keep reposting).
+void Settle() {
+  for (int i = 0; i < 10000 && g_main_context_pending(nullptr); ++i)
+    g_main_context_iteration(nullptr, FALSE);
+}
+
 TEST_F(SimpleHandlerTest, ScreenshotShowsThePageWhereTheViewIs) {
-  server_.Reply("/green.html", 200, Page("green", "", "html,body{margin:0;background:#12ab34}"),
+  // The title changes once the page has drawn a frame with its colours.
+  server_.Reply("/green.html", 200,
+                Page("green",
+                     "<script>requestAnimationFrame(function() {"
+                     "  requestAnimationFrame(function() { document.title = 'painted'; });"
+                     "});</script>",
+                     "html,body{margin:0;background:#12ab34}"),
                 "text/html");
   BrowserFrame frame(640, 480);
   RecordingObserver observer;
   auto handler = Open(frame, server_.Url("/green.html"), &observer);
   handler->reposCefBrowser(0, 0, 640, 480, 1.0f);
-  ASSERT_TRUE(PumpUntil([&] { return observer.HasTitle("green"); }));
+  ASSERT_TRUE(PumpUntil([&] { return observer.HasTitle("painted"); }, 60000));
   QImage shot;
   const QPoint origin = frame.container()->mapToGlobal(QPoint(0, 0));
   // The screen is shared with the other tests' windows: this one goes on top
-  // before each look.
+  // before each look, and the view redraws what was covered before the look.
+  // Looking without letting the redraw run would starve it.
   const bool green = PumpUntil([&] {
     frame.top().raise();
+    Settle();
     shot =
         QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(), 640, 480).toImage();
     return shot.pixelColor(320, 240) == QColor(0x12, 0xab, 0x34) &&

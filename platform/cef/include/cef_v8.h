@@ -138,6 +138,11 @@ class CefV8Value : public virtual CefBaseRefCounted {
   // The buffer gets its own copy of the bytes; the source may be freed at once.
   static CefRefPtr<CefV8Value> CreateArrayBufferFromBuffer(const void* buffer, size_t length);
   static CefRefPtr<CefV8Value> CreateArrayBufferWithCopy(void* buffer, size_t length);
+  // This layer's own: a new ArrayBuffer of `length` zero bytes, to be filled
+  // through GetArrayBufferData, which other threads may do too until the
+  // buffer reaches script. Since the engine cannot wrap native memory, this
+  // is the way to fill a buffer without a second copy.
+  static CefRefPtr<CefV8Value> CreateArrayBufferZeroed(size_t length);
   // The page gets a plain script function (name as its name, length 0) that
   // calls the handler with its receiver: its source text shows as script,
   // not "[native code]", and it can be called with new (the handler then

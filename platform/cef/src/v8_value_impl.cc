@@ -446,20 +446,27 @@ CefRefPtr<CefV8Value> CefV8Value::CreateArray(int length) {
   return V8ValueImpl::Adopt(context, array);
 }
 
-CefRefPtr<CefV8Value> CefV8Value::CreateArrayBufferFromBuffer(const void* buffer, size_t length) {
+CefRefPtr<CefV8Value> CefV8Value::CreateArrayBufferZeroed(size_t length) {
   cef_internal::V8ContextImpl* context = UsableContext();
-  if (!context || (!buffer && length > 0))
+  if (!context)
     return nullptr;
   // The engine's zero-copy constructor is not safe in the web process; a
-  // typed array of the size owns the copy.
+  // typed array of the size owns the bytes.
   JSCValue* typed = jsc_value_new_typed_array(context->js(), JSC_TYPED_ARRAY_UINT8, length);
   if (!typed)
     return nullptr;
-  if (length > 0)
-    std::memcpy(jsc_value_typed_array_get_data(typed, nullptr), buffer, length);
   JSCValue* array_buffer = jsc_value_typed_array_get_buffer(typed);
   g_object_unref(typed);
   return V8ValueImpl::Adopt(context, array_buffer);
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateArrayBufferFromBuffer(const void* buffer, size_t length) {
+  if (!buffer && length > 0)
+    return nullptr;
+  CefRefPtr<CefV8Value> value = CreateArrayBufferZeroed(length);
+  if (value && length > 0)
+    std::memcpy(value->GetArrayBufferData(), buffer, length);
+  return value;
 }
 
 CefRefPtr<CefV8Value> CefV8Value::CreateArrayBufferWithCopy(void* buffer, size_t length) {

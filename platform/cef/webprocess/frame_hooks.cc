@@ -5,10 +5,15 @@
 namespace cef_webprocess {
 namespace {
 
+// Only the engine's own page transitions count: a page may dispatch events of
+// these names itself, and must not release (or restore) its context that way.
+// isTrusted is an own, unforgeable property of every event.
 constexpr char kListeners[] =
     "(function(hook) {"
-    "  addEventListener('pagehide', function() { hook('hidden', ''); });"
-    "  addEventListener('pageshow', function(e) { if (e.persisted) hook('shown', ''); });"
+    "  addEventListener('pagehide', function(e) { if (e.isTrusted) hook('hidden', ''); });"
+    "  addEventListener('pageshow', function(e) {"
+    "    if (e.isTrusted && e.persisted) hook('shown', '');"
+    "  });"
     "  addEventListener('error', function(e) {"
     "    if (!(e instanceof ErrorEvent)) return;"
     "    var stack = '';"

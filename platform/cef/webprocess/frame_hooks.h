@@ -24,7 +24,8 @@ using FrameEventSink = std::function<void(JSCContext* document,
 
 // Adds the document's pagehide, pageshow and error listeners before any page
 // script runs. The page cannot reach the sink: it is only captured by the
-// listeners.
+// listeners, which pass on only the engine's own (trusted) pagehide and
+// pageshow.
 void InstallFrameHooks(JSCContext* document, FrameEventSink sink);
 
 }  // namespace cef_webprocess

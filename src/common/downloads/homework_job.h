@@ -14,6 +14,15 @@ struct HomeworkJob {
   RepliesPtr replies;  // progress(percent), done()
 };
 
+// The renderer-thread tasks that give the page a package's progress in
+// percent and the end of its work: each enters the context and calls the
+// function (when it is one) without a receiver, with the percent or with no
+// argument.
+void onDownloadProgress(CefRefPtr<CefV8Context> context,
+                        CefRefPtr<CefV8Value> function,
+                        int percent);
+void onExtract(CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> function);
+
 // Starts a detached worker that fetches the package from the homework hosts
 // in turn, unpacks it and reports done(); returns at once.
 void StartHomeworkDownload(HomeworkJob job);

@@ -24,17 +24,9 @@ void Post(RepliesPtr replies, Reply which, ArgumentBuilder build) {
 
 }  // namespace
 
-void PostReply(RepliesPtr replies, Reply which) {
-  Post(std::move(replies), which, [] { return CefV8ValueList(); });
-}
-
 void PostReplyText(RepliesPtr replies, Reply which, std::string text) {
   Post(std::move(replies), which,
        [text] { return CefV8ValueList{CefV8Value::CreateString(text)}; });
-}
-
-void PostReplyInt(RepliesPtr replies, Reply which, int value) {
-  Post(std::move(replies), which, [value] { return CefV8ValueList{CefV8Value::CreateInt(value)}; });
 }
 
 }  // namespace downloads

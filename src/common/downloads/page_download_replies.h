@@ -24,9 +24,7 @@ enum class Reply { kFirst, kSecond };
 // Post, from any thread, a call of the chosen function inside the context;
 // the script values are made on the renderer thread. Nothing is called when
 // the context was released or the value is no function.
-void PostReply(RepliesPtr replies, Reply which);
 void PostReplyText(RepliesPtr replies, Reply which, std::string text);
-void PostReplyInt(RepliesPtr replies, Reply which, int value);
 
 }  // namespace downloads
 

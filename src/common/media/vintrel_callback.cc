@@ -1,12 +1,14 @@
 #include "src/common/media/vintrel_callback.h"
 
 #include <climits>
+#include <cstring>
 #include <utility>
 
 #include "include/wrapper/cef_closure_task.h"
 #include "src/common/util/util.h"
 #include "src/common/media/vintrel_callback_main.h"
 #include "src/common/media/vintrel_copies.h"
+#include "src/common/media/vintrel_frame_buffers.h"
 
 std::map<int, VintrelCallback> g_mapCoreId2Callback;
 int g_coreid = 0;
@@ -51,10 +53,15 @@ void videoDataCallback(int core,
                        int value2,
                        int value3) {
   auto frame = std::make_unique<VideoData>();
-  frame->data = CopyFrame("videoDataCallback", core, data, length);
+  if (length > 0 && length <= static_cast<unsigned int>(INT_MAX) && data)
+    frame->page_buffer = TakeFrameBuffer(core, length);
+  if (frame->page_buffer)
+    std::memcpy(frame->page_buffer.bytes, data, length);
+  else
+    frame->data = CopyFrame("videoDataCallback", core, data, length);
   frame->text1 = copyText(text1);
   frame->text2 = copyText(text2);
-  if (!frame->data || !frame->text1 || !frame->text2)
+  if ((!frame->page_buffer && !frame->data) || !frame->text1 || !frame->text2)
     return;
   frame->core_id = core;
   frame->length = length;

@@ -6,6 +6,7 @@
 #include "src/common/util/util.h"
 #include "src/common/media/vintrel_callback.h"
 #include "src/common/media/vintrel_event_parse.h"
+#include "src/common/media/vintrel_frame_buffers.h"
 #include "src/common/v8handler/v8handler_tasks.h"
 
 namespace {
@@ -53,6 +54,21 @@ void ForwardTaggedLine(const PageCall& call, const std::string& text) {
     util::render_sc(call.browser, event.name, event.data);
 }
 
+// The page's ArrayBuffer of the frame: the one its bytes were copied into on
+// the library's thread when that was made in this context, else a new one.
+CefRefPtr<CefV8Value> FrameForPage(const VideoData& frame,
+                                   const scoped_refptr<CefV8Context>& context) {
+  const PageFrameBuffer& made = frame.page_buffer;
+  if (made && made.context->IsSame(context))
+    return made.buffer;
+  return CefV8Value::CreateArrayBufferFromBuffer(made ? made.bytes : frame.data.get(),
+                                                 frame.length);
+}
+
+bool Listens(const PageCall& call) {
+  return call.context && call.context->IsValid() && call.function && call.function->IsFunction();
+}
+
 }  // namespace
 
 void videoDataCallbackOnMain(const std::unique_ptr<VideoData>& frame) {
@@ -62,12 +78,14 @@ void videoDataCallbackOnMain(const std::unique_ptr<VideoData>& frame) {
   CallInContext(call.context, call.function, [&] {
     return CefV8ValueList{Text(frame->text1),
                           Text(frame->text2),
-                          CefV8Value::CreateArrayBufferFromBuffer(frame->data.get(), frame->length),
+                          FrameForPage(*frame, call.context),
                           CefV8Value::CreateInt(static_cast<int>(frame->length)),
                           CefV8Value::CreateInt(frame->value1),
                           CefV8Value::CreateInt(frame->value2),
                           CefV8Value::CreateInt(frame->value3)};
   });
+  if (Listens(call))
+    RefillFrameBuffers(frame->core_id, call.context, frame->length);
 }
 
 void audioDataCallbackOnMain(int core,
@@ -116,6 +134,7 @@ void appCoreCommonCallbackOnMainThread(int core, int code, const CopiedText& tex
   if (!IsCoreDestroyEvent(text.get()))
     return;
   g_mapCoreId2Callback.erase(core);
+  DropFrameBuffers(core);
   std::fputs("CORE_DESTROY_SUCCESS", stdout);
   std::fflush(stdout);
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "src/common/media/vintrel_frame_buffers.h"
+
 // Heap copies of what the media library hands its callbacks, made on the
 // library's thread and freed wherever their task ends: after it ran, or when
 // it was dropped unrun.
@@ -23,11 +25,14 @@ struct VideoData {
   int core_id = 0;
   CopiedText text1;
   CopiedText text2;
+  // The frame's bytes: in the page buffer made for them when one was ready,
+  // else in the heap copy.
   CopiedBytes data;
   unsigned int length = 0;
   int value1 = 0;
   int value2 = 0;
   int value3 = 0;
+  PageFrameBuffer page_buffer;
 };
 
 #endif  // SRC_COMMON_MEDIA_VINTREL_COPIES_H_

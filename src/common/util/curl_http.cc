@@ -6,11 +6,15 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <cerrno>
 #include <ctime>
 
 #include "platform/net/transfer_policy.h"
 
 namespace {
+
+// Names tried for one temporary file before giving up.
+constexpr int kMaxTemporaryNames = 1000;
 
 size_t OnWriteFile(char* data, size_t size, size_t count, void* file) {
   if (!file || !data)
@@ -74,14 +78,23 @@ curl_http_downloader::curl_http_downloader(const std::string& label) : label_(la
 curl_http_downloader::~curl_http_downloader() = default;
 
 // The temporary file is created exclusively, so that two downloads of one
-// target never share it; only a file this object left itself is reused.
+// target never share it. Its name is target + Unix seconds + ".downloading";
+// when that is taken (a download running at the same time, or what another
+// one left within the same second), a number goes before the ending, so that
+// what an earlier attempt left never blocks a new one. What this object left
+// itself is reused.
 int curl_http_downloader::OpenFile() {
-  temp_path_ =
-      target_path_ + std::to_string(static_cast<long long>(time(nullptr))) + ".downloading";
-  if (temp_path_ == left_temp_path_)
-    unlink(temp_path_.c_str());
+  const std::string stem = target_path_ + std::to_string(static_cast<long long>(time(nullptr)));
+  if (left_temp_path_ == stem + ".downloading" || left_temp_path_.rfind(stem + "-", 0) == 0)
+    unlink(left_temp_path_.c_str());
   left_temp_path_.clear();
-  int fd = open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < kMaxTemporaryNames; ++attempt) {
+    temp_path_ = stem + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".downloading";
+    fd = open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST)
+      return -1;
+  }
   if (fd < 0)
     return -1;
   file_ = fdopen(fd, "wb");

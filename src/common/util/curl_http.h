@@ -45,7 +45,7 @@ class curl_http_downloader {
   int Download(const std::string& url, const std::string& path, Progress progress);
 
   // The temporary file of the last Download: target path + Unix seconds +
-  // ".downloading".
+  // ".downloading", with "-<n>" before the ending when that name was taken.
   const std::string& temporary_path() const { return temp_path_; }
 
  private:

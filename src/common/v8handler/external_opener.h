@@ -6,9 +6,10 @@
 namespace client {
 
 // Opens a URL or file with the desktop's opener program, started without a
-// shell with the target as its one argument, on a thread of its own so that
-// the caller never waits for it. A target starting with "-" is refused
-// (false), since the opener would read it as an option.
+// shell with the target as its one argument. The caller never waits: the
+// openings queue for one worker thread, which runs them one after the other
+// in call order, each until its opener has ended. A target starting with "-"
+// is refused (false), since the opener would read it as an option.
 bool OpenExternal(const std::string& target);
 
 // The opener program, "xdg-open" by default (found on PATH).

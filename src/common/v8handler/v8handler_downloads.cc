@@ -112,14 +112,16 @@ bool MyV8Handler::onCallDownloadFile(const CefString& name,
   if (!browser_ || arguments.size() < 3 || !Arg(arguments, 0)->IsObject())
     return false;
   const downloads::DownloadFileOptions options = downloads::ReadDownloadFileOptions(arguments[0]);
-  // A relative path naming the folder itself would remove the folder below.
-  if (options.url.empty() || !IsFileName(options.relative_path) || !ArgIsFunction(arguments, 1) ||
-      !ArgIsFunction(arguments, 2))
+  if (options.url.empty() || !downloads::IsContained(options.relative_path) ||
+      !ArgIsFunction(arguments, 1) || !ArgIsFunction(arguments, 2))
     return false;
   const int id = genDownloadId();
   retval = CefV8Value::CreateInt(id);
   const std::string full_path = util::GetDownloadPath() + options.relative_path;
-  if (util::fileExist(full_path)) {
+  // A path naming the folder itself (no "path" given) names no file that
+  // could be there already: the folder is neither a finished download nor
+  // removed; the browser process answers the request.
+  if (IsFileName(options.relative_path) && util::fileExist(full_path)) {
     if (!options.md5.empty() && util::getFileMd5(full_path) == options.md5) {
       PostPageCall(context_, arguments[2],
                    {CefV8Value::CreateInt(0), CefV8Value::CreateString(full_path)});

@@ -18,10 +18,9 @@ void BackgroundWriter::wake() {
 }
 
 bool BackgroundWriter::waitForWork() {
-  const bool ticked = waitForWakeOrTick();
   if (WaitHook hook = wait_hook_.load())
     hook(owner_);
-  return ticked;
+  return waitForWakeOrTick();
 }
 
 bool BackgroundWriter::waitForWakeOrTick() {

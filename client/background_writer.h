@@ -20,7 +20,7 @@ class BackgroundWriter {
  public:
   static constexpr std::chrono::milliseconds kTick{30000};
 
-  // Called on a worker after each of its waits, with the worker's owner;
+  // Called on a worker before each of its waits, with the worker's owner;
   // tests hold a worker there to see its stop time out.
   using WaitHook = void (*)(QObject* owner);
   static void setWaitHookForTesting(WaitHook hook) { wait_hook_ = hook; }

@@ -27,7 +27,7 @@ bool LeadOf(unsigned char byte, Lead& lead) {
 
 size_t latin1FromUtf8(std::string_view text, char* out) {
   size_t written = 0;
-  size_t at = 0;
+  size_t at = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
   while (at < text.size()) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x80) {

@@ -90,8 +90,7 @@ QString LogPath() {
   Util_CreateMutilDir(folder);
   autoDeleteOldLocalFiles(folder, QDateTime::currentDateTime());
   return QString("%1%2log_%3.txt")
-      .arg(folder, QDir::separator(),
-           QDateTime::currentDateTime().toString("yyyyMMdd_hhmmss_zzz"));
+      .arg(folder, QDir::separator(), QDateTime::currentDateTime().toString("yyyyMMdd_hhmmss_zzz"));
 }
 
 }  // namespace

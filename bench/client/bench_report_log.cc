@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <string>
 #include <utility>
@@ -34,22 +35,33 @@ struct Costs {
   double p99 = 0;
 };
 
-// Calls come in bursts with pauses that let the workers catch up, as a
-// client's events do; a queue that only grows would measure the memory it
-// takes instead.
-template <typename Call>
-Costs Measure(Call call) {
-  std::vector<double> times;
-  times.reserve(kCalls);
-  for (int i = 0; i < kCalls; ++i) {
-    if (i % kBurst == 0)
-      std::this_thread::sleep_for(kPause);
-    const auto start = Clock::now();
-    call();
-    times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
-  }
+Costs CostsOf(std::vector<double>& times) {
   std::sort(times.begin(), times.end());
   return {times[times.size() / 2], times[times.size() * 99 / 100]};
+}
+
+// Calls come in bursts with pauses that let the workers catch up, as a
+// client's events do; a queue that only grows would measure the memory it
+// takes instead. The bursts of the calls compared take turns, so that a
+// change in the machine's load falls on all of them alike.
+std::vector<Costs> Measure(const std::vector<std::function<void()>>& calls) {
+  std::vector<std::vector<double>> times(calls.size());
+  for (auto& own : times)
+    own.reserve(kCalls);
+  for (int burst = 0; burst < kCalls / kBurst; ++burst) {
+    for (size_t c = 0; c < calls.size(); ++c) {
+      std::this_thread::sleep_for(kPause);
+      for (int i = 0; i < kBurst; ++i) {
+        const auto start = Clock::now();
+        calls[c]();
+        times[c].push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+      }
+    }
+  }
+  std::vector<Costs> costs;
+  for (auto& own : times)
+    costs.push_back(CostsOf(own));
+  return costs;
 }
 
 bool Verdict(const char* what, double ratio) {
@@ -71,13 +83,16 @@ int main(int argc, char** argv) {
   CLocalLog* log = CLocalLog::ShareInstance();
   CReportLog* report = CReportLog::ShareInstance();
 
-  const Costs logged =
-      Measure([&] { log->log("qos event=%s, msg=%s", "cache_file_path_wrong", "Cache"); });
+  const std::vector<Costs> measured = Measure({
+      [&] { log->log("qos event=%s, msg=%s", "cache_file_path_wrong", "Cache"); },
+      [&] { report->qos("cache_file_path_wrong", "Cache"); },
+      [&] { report->advice(ReportEventType::ClickSave); },
+  });
+  const Costs logged = measured[0];
   std::printf("log() median %.0f ns, p99 %.0f ns\n", logged.median, logged.p99);
-  const Costs qos = Measure([&] { report->qos("cache_file_path_wrong", "Cache"); });
-  const Costs advice = Measure([&] { report->advice(ReportEventType::ClickSave); });
   bool met = true;
-  for (const auto& [name, costs] : {std::pair{"qos", qos}, std::pair{"advice", advice}}) {
+  for (const auto& [name, costs] :
+       {std::pair{"qos", measured[1]}, std::pair{"advice", measured[2]}}) {
     std::printf("%s median %.0f ns, p99 %.0f ns\n", name, costs.median, costs.p99);
     std::printf("%s p99/log() p99 %.3f\n", name, costs.p99 / logged.p99);
     met =

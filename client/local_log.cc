@@ -51,8 +51,7 @@ std::string_view FormatText(const char* format, va_list args) {
     va_end(attempt);
   }
   if (length < 0) {
-    static const std::string kUnformattable = "unformattable log text: ";
-    const std::string text = kUnformattable + format;
+    const std::string text = std::string("unformattable log text: ") + format;
     buffer.assign(text.begin(), text.end());
     length = static_cast<int>(text.size());
   }

@@ -18,3 +18,5 @@ find_package(GTest REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst)
 find_package(benchmark REQUIRED)
+# The logging library the local log is measured against.
+find_package(spdlog REQUIRED)

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 #include "client/util/app_flags.h"
 #include "client/feedback/feedback_services.h"
@@ -79,15 +80,17 @@ CReportLog::CReportLog() {
 }
 
 CReportLog::~CReportLog() {
-  std::deque<ReportEvent> left;
+  std::vector<ReportEvent> left;
+  size_t count;
   {
     std::lock_guard<std::mutex> hold(lock_);
     left.swap(queue_);
+    count = std::exchange(queued_, 0);
   }
   // Staged, not sent: the next start delivers them.
   if (!Util_IsAppWillBeForceTerminated()) {
-    for (const ReportEvent& event : left)
-      stage(event);
+    for (size_t i = 0; i < count; ++i)
+      stage(left[i]);
   }
   g_pulishFileds.reset();
   sa::ClearQueue();
@@ -95,24 +98,20 @@ CReportLog::~CReportLog() {
 }
 
 void CReportLog::qos(const char* event, const char* msg) {
-  ReportEvent queued{ReportEvent::Kind::Qos, event ? event : "", msg ? msg : ""};
-  CLocalLog::ShareInstance()->log("qos event=%s, msg=%s", queued.event.c_str(),
-                                  queued.sender.c_str());
-  enqueue(std::move(queued));
+  event = event ? event : "";
+  msg = msg ? msg : "";
+  CLocalLog::ShareInstance()->log("qos event=%s, msg=%s", event, msg);
+  enqueue(ReportEvent::Kind::Qos, event, msg);
 }
 
 void CReportLog::advice(ReportEventType type) {
   if (type < ReportEventType::TakeScreenshot || type > ReportEventType::ClickSaveAndReport)
     return;
-  ReportEvent queued{ReportEvent::Kind::Advice};
-  queued.type = type;
-  enqueue(std::move(queued));
+  enqueue(ReportEvent::Kind::Advice, "", "", type);
 }
 
 void CReportLog::adviceImageBtnClicked(bool add) {
-  ReportEvent queued{ReportEvent::Kind::ImageButton};
-  queued.add = add;
-  enqueue(std::move(queued));
+  enqueue(ReportEvent::Kind::ImageButton, "", "", ReportEventType::TakeScreenshot, add);
 }
 
 void CReportLog::feedbackStep(FeedbackStep step) {
@@ -130,12 +129,23 @@ void CReportLog::feedbackStep(FeedbackStep step) {
   }
 }
 
-void CReportLog::enqueue(ReportEvent event) {
+void CReportLog::enqueue(ReportEvent::Kind kind,
+                         const char* event,
+                         const char* sender,
+                         ReportEventType type,
+                         bool add) {
   bool was_empty;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    was_empty = queue_.empty();
-    queue_.push_back(std::move(event));
+    was_empty = queued_ == 0;
+    if (queued_ == queue_.size())
+      queue_.emplace_back();
+    ReportEvent& slot = queue_[queued_++];
+    slot.kind = kind;
+    slot.event.assign(event);
+    slot.sender.assign(sender);
+    slot.type = type;
+    slot.add = add;
   }
   // The worker only waits after it found the queue empty, so only the event
   // that ends that needs to wake it.
@@ -146,31 +156,39 @@ void CReportLog::enqueue(ReportEvent event) {
 void CReportLog::onThreadReport() {
   // Taken a burst at a time, so that callers seldom meet the worker on the
   // lock; still handed over one per pass.
-  std::deque<ReportEvent> taken;
+  std::vector<ReportEvent> taken;
+  size_t count = 0;
+  size_t next = 0;
   while (!writer_.quitting()) {
-    if (taken.empty()) {
+    if (next == count) {
       std::lock_guard<std::mutex> hold(lock_);
       taken.swap(queue_);
+      count = std::exchange(queued_, 0);
+      next = 0;
     }
     // Checked after the take: an event queued after the flag was set is
     // then sure to see it.
     if (Util_IsAppWillBeForceTerminated())
       break;
-    if (taken.empty()) {
+    if (next == count) {
       writer_.waitForWork();
       continue;
     }
-    stage(taken.front());
-    taken.pop_front();
+    stage(taken[next++]);
     if (!Util_IsAppWillBeForceTerminated()) {
       delivering_ = true;
       sa::FlushPart(1, true);
       delivering_ = false;
     }
   }
+  // What was taken and not handed over goes back in front of what came since.
   std::lock_guard<std::mutex> hold(lock_);
-  queue_.insert(queue_.begin(), std::make_move_iterator(taken.begin()),
-                std::make_move_iterator(taken.end()));
+  std::vector<ReportEvent> left(std::make_move_iterator(taken.begin() + next),
+                                std::make_move_iterator(taken.begin() + count));
+  left.insert(left.end(), std::make_move_iterator(queue_.begin()),
+              std::make_move_iterator(queue_.begin() + queued_));
+  queue_.swap(left);
+  queued_ = queue_.size();
 }
 
 void CReportLog::stage(const ReportEvent& event) {

@@ -4,9 +4,9 @@
 #include <QObject>
 
 #include <atomic>
-#include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "client/log_config/background_writer.h"
 #include "client/feedback/report_record.h"
@@ -53,19 +53,28 @@ class CReportLog : public QObject, public QualityEventSink {
   CReportLog();
   ~CReportLog() override;
 
-  void enqueue(ReportEvent event);
+  void enqueue(ReportEvent::Kind kind,
+               const char* event = "",
+               const char* sender = "",
+               ReportEventType type = ReportEventType::TakeScreenshot,
+               bool add = false);
   void AppendBaseInfos();
   // Hands the event to the SDK's staging file.
   void stage(const ReportEvent& event);
 
   std::mutex lock_;
-  std::deque<ReportEvent> queue_;
+  // The events waiting, oldest first, are the first queued_ entries; those
+  // past them are kept, and the worker's batch is swapped with them, so
+  // that queueing an event reuses their memory instead of allocating.
+  std::vector<ReportEvent> queue_;
+  size_t queued_ = 0;
   // The common properties; worker thread only while it runs.
   std::unique_ptr<ReportRecord> g_pulishFileds;
   bool has_worker_ = false;
-  // The worker is inside a delivery.
-  std::atomic<bool> delivering_{false};
   BackgroundWriter writer_{std::chrono::milliseconds::zero()};
+  // The worker is inside a delivery. Set twice per event, so it has a cache
+  // line of its own: callers queueing events would otherwise wait for it.
+  alignas(64) std::atomic<bool> delivering_{false};
 };
 
 #endif  // CLIENT_FEEDBACK_REPORT_LOG_H_

@@ -1,15 +1,16 @@
 #include "client/log_config/background_writer.h"
 
-#include <QDebug>
+#include "client/log_config/local_log.h"
+
+void RecordWriterTimeOut() {
+  CLocalLog::ShareInstance()->log("log thread is not quited");
+}
 
 bool BackgroundWriter::stop(unsigned long wait_ms) {
   quit_ = true;
   wake();
   thread_->quit();
-  if (thread_->wait(wait_ms))
-    return true;
-  qDebug() << "log thread is not quited";
-  return false;
+  return thread_->wait(wait_ms);
 }
 
 void BackgroundWriter::wake() {
@@ -17,6 +18,12 @@ void BackgroundWriter::wake() {
 }
 
 bool BackgroundWriter::waitForWork() {
+  if (WaitHook hook = wait_hook_.load())
+    hook(owner_);
+  return waitForWakeOrTick();
+}
+
+bool BackgroundWriter::waitForWakeOrTick() {
   using std::chrono::steady_clock;
   if (tick_ == std::chrono::milliseconds::zero())
     return event_->WaitForActive() != QSimpleEvent::kActivated;

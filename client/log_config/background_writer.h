@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <utility>
 
 #include "client/log_config/simple_event.h"
 
@@ -19,11 +20,17 @@ class BackgroundWriter {
  public:
   static constexpr std::chrono::milliseconds kTick{30000};
 
+  // Called on a worker before each of its waits, with the worker's owner;
+  // tests hold a worker there to see its stop time out.
+  using WaitHook = void (*)(QObject* owner);
+  static void setWaitHookForTesting(WaitHook hook) { wait_hook_ = hook; }
+
   explicit BackgroundWriter(std::chrono::milliseconds tick = kTick) : tick_(tick) {}
 
   // Starts the thread; `owner` becomes the parent of the wake-up event.
   template <class T>
   void start(T* owner, void (T::*loop)()) {
+    owner_ = owner;
     event_ = new QSimpleEvent(owner);
     next_tick_ = std::chrono::steady_clock::now() + tick_;
     thread_ = new QThread;
@@ -34,8 +41,8 @@ class BackgroundWriter {
   }
 
   // Asks the loop to end and waits up to `wait_ms` for the thread. False
-  // when it is still running (stuck in a write): the owner must then be left
-  // alive, since the thread may still use it.
+  // when it is still running: the owner must then be left alive, since the
+  // thread may still use it.
   bool stop(unsigned long wait_ms);
 
   bool quitting() const { return quit_.load(); }
@@ -45,16 +52,27 @@ class BackgroundWriter {
   bool waitForWork();
 
  private:
+  bool waitForWakeOrTick();
+
+  static inline std::atomic<WaitHook> wait_hook_{nullptr};
+
   std::chrono::milliseconds tick_;
   std::chrono::steady_clock::time_point next_tick_;
   std::atomic<bool> quit_{false};
+  QObject* owner_ = nullptr;
   QSimpleEvent* event_ = nullptr;
   QThread* thread_ = nullptr;
 };
 
+// Writes "log thread is not quited" to the local log: a writer's worker did
+// not end within its wait.
+void RecordWriterTimeOut();
+
 // The singleton pattern over a BackgroundWriter member: T has a private
-// default constructor, `BackgroundWriter writer_` and the loop slot, and
-// befriends WriterSingleton<T>.
+// default constructor, `BackgroundWriter writer_`, the loop slot and
+// `finalWrite(std::chrono::milliseconds wait)` (what its destructor would
+// write, waiting at most `wait` for its lock), and befriends
+// WriterSingleton<T>.
 template <class T>
 class WriterSingleton {
  public:
@@ -66,18 +84,29 @@ class WriterSingleton {
     return instance_;
   }
 
-  // The destructor does the final write on the calling thread.
+  // The destructor does the final write on the calling thread. A worker
+  // that outlives `wait_ms` is recorded in the local log, and the final
+  // write is then done here all the same; that instance stays alive, since
+  // its worker may still use it.
   static void pure(unsigned long wait_ms);
 
  private:
   static inline T* instance_ = nullptr;
+  static inline T* outlived_ = nullptr;
 };
 
 template <class T>
 void WriterSingleton<T>::pure(unsigned long wait_ms) {
-  if (instance_ && instance_->writer_.stop(wait_ms))
-    delete instance_;
-  instance_ = nullptr;
+  T* instance = std::exchange(instance_, nullptr);
+  if (!instance)
+    return;
+  if (instance->writer_.stop(wait_ms)) {
+    delete instance;
+    return;
+  }
+  RecordWriterTimeOut();
+  instance->finalWrite(std::chrono::milliseconds(wait_ms));
+  outlived_ = instance;
 }
 
 #endif  // CLIENT_BACKGROUND_WRITER_H_

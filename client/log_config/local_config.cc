@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "client/log_config/config_file.h"
+#include "client/log_config/local_log.h"
 #include "platform/webhost/webhost_functions.h"
 
 namespace {
@@ -30,8 +31,16 @@ CLocalConfig::CLocalConfig() : path_(ConfigPath()) {
 }
 
 CLocalConfig::~CLocalConfig() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<std::timed_mutex> hold(lock_);
   writeIfDirty();
+}
+
+void CLocalConfig::finalWrite(std::chrono::milliseconds wait) {
+  std::unique_lock<std::timed_mutex> hold(lock_, wait);
+  if (!hold.owns_lock())
+    CLocalLog::ShareInstance()->log("config.json not written: its writer holds it");
+  else
+    writeIfDirty();
 }
 
 bool CLocalConfig::writeIfDirty() {
@@ -41,13 +50,13 @@ bool CLocalConfig::writeIfDirty() {
 }
 
 bool CLocalConfig::subBool(const QString& group, const QString& key, bool absent) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<std::timed_mutex> hold(lock_);
   const QVariantMap values = settings_.value(group).toMap();
   return values.contains(key) ? values.value(key).toBool() : absent;
 }
 
 void CLocalConfig::setSubBool(const QString& group, const QString& key, bool value) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<std::timed_mutex> hold(lock_);
   dirty_ = true;
   QVariantMap values = settings_.value(group).toMap();
   values.insert(key, value);
@@ -74,7 +83,7 @@ void CLocalConfig::SetNotShowGuideCapture() {
 }
 
 bool CLocalConfig::flush() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<std::timed_mutex> hold(lock_);
   return writeIfDirty();
 }
 

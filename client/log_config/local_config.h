@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <mutex>
 
 #include "client/log_config/background_writer.h"
@@ -19,7 +20,8 @@ class CLocalConfig : public QObject {
 
  public:
   static CLocalConfig* ShareInstance();
-  // Ends the worker and writes a change still pending.
+  // Ends the worker and writes a change still pending, also when the worker
+  // does not end within its 1000 ms (recorded in the local log).
   static void PureInstance();
 
   // "advice" -> "up_log": whether a report sends the client's log; false
@@ -44,12 +46,15 @@ class CLocalConfig : public QObject {
 
   CLocalConfig();
   ~CLocalConfig() override;
+  // The destructor's write, for a worker that outlived its stop: waits at
+  // most `wait` for the lock the worker may hold.
+  void finalWrite(std::chrono::milliseconds wait);
   // Under lock_.
   bool writeIfDirty();
   bool subBool(const QString& group, const QString& key, bool absent);
   void setSubBool(const QString& group, const QString& key, bool value);
 
-  std::mutex lock_;
+  std::timed_mutex lock_;
   QMap<QString, QVariant> settings_;
   bool dirty_ = false;
   QString path_;

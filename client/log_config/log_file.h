@@ -1,32 +1,33 @@
 #ifndef CLIENT_LOG_FILE_H_
 #define CLIENT_LOG_FILE_H_
 
-#include <QFile>
 #include <QString>
 
 #include <string>
 
-// The local log's file, made by the first push and then kept open for
-// appending. Text gathers in memory and goes to the file in one write at
-// push(), or once kPushBytes have gathered. Not thread-safe: the log
-// serialises its batches.
+// The local log's file: made by the first batch, then kept open for
+// appending. Not thread-safe: the log serialises its batches.
 class LogFile {
  public:
-  static constexpr size_t kPushBytes = 64 * 1024;
+  explicit LogFile(const QString& path) : path_(path) {}
+  ~LogFile();
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
 
-  explicit LogFile(const QString& path) : file_(path) {}
-
-  QString path() const { return file_.fileName(); }
-  // Adds the bytes. False when a push it made failed.
-  bool write(const std::string& bytes);
-  // Writes everything gathered. False when the path is empty or the file
-  // cannot be opened or written: those bytes are lost, and the next push
-  // opens the file afresh.
-  bool push();
+  const QString& path() const { return path_; }
 
  private:
-  QFile file_;
-  std::string gathered_;
+  friend bool writeLogToFile(const std::string& batch, LogFile& file);
+
+  QString path_;
+  int fd_ = -1;
 };
+
+// Appends one batch of lines (Latin-1, each ended by CR LF) with one write:
+// nothing of it waits in the process's memory, so a crash right after the
+// call loses none of it. False when the path is empty or the file cannot be
+// opened or written: the batch is lost, and the next one opens the file
+// afresh.
+bool writeLogToFile(const std::string& batch, LogFile& file);
 
 #endif  // CLIENT_LOG_FILE_H_

@@ -76,19 +76,24 @@ bool Util_NinePatch(const QPixmap& source,
   if (w == 0 || h == 0 || dw == 0 || dh == 0)
     return false;
   const int l = topLeft.x(), t = topLeft.y(), r = bottomRight.x(), b = bottomRight.y();
-  const auto piece = [&](int x, int y, int pw, int ph, int tw, int th) {
-    return source.copy(x, y, pw, ph).scaled(tw, th, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  };
   target.fill(Qt::transparent);
   QPainter painter(&target);
-  painter.drawPixmap(0, 0, source.copy(0, 0, l, t));
-  painter.drawPixmap(l, 0, piece(l, 0, w - l - r, t, dw - l - r, t));
-  painter.drawPixmap(dw - r, 0, source.copy(w - r, 0, r, t));
-  painter.drawPixmap(0, t, piece(0, t, l, h - t - b, l, dh - t - b));
-  painter.drawPixmap(l, t, piece(l, t, w - l - r, h - t - b, dw - l - r, dh - t - b));
-  painter.drawPixmap(dw - r, t, piece(w - r, t, r, h - t - b, r, dh - t - b));
-  painter.drawPixmap(0, dh - b, source.copy(0, h - b, l, b));
-  painter.drawPixmap(l, dh - b, piece(l, h - b, w - l - r, b, dw - l - r, b));
-  painter.drawPixmap(dw - r, dh - b, source.copy(w - r, h - b, r, b));
+  // A piece without area is left out: copying an empty rectangle would give
+  // the whole source.
+  const auto draw = [&](int at_x, int at_y, const QRect& from, const QSize& to) {
+    if (from.isEmpty() || to.isEmpty())
+      return;
+    painter.drawPixmap(at_x, at_y,
+                       source.copy(from).scaled(to, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  };
+  draw(0, 0, QRect(0, 0, l, t), QSize(l, t));
+  draw(l, 0, QRect(l, 0, w - l - r, t), QSize(dw - l - r, t));
+  draw(dw - r, 0, QRect(w - r, 0, r, t), QSize(r, t));
+  draw(0, t, QRect(0, t, l, h - t - b), QSize(l, dh - t - b));
+  draw(l, t, QRect(l, t, w - l - r, h - t - b), QSize(dw - l - r, dh - t - b));
+  draw(dw - r, t, QRect(w - r, t, r, h - t - b), QSize(r, dh - t - b));
+  draw(0, dh - b, QRect(0, h - b, l, b), QSize(l, b));
+  draw(l, dh - b, QRect(l, h - b, w - l - r, b), QSize(dw - l - r, b));
+  draw(dw - r, dh - b, QRect(w - r, h - b, r, b), QSize(r, b));
   return true;
 }

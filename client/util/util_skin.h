@@ -24,8 +24,9 @@ void setWidgetBackgroundImage(QWidget* widget,
 
 // Paints `target` (whose size the caller has set) with `source` cut into
 // nine by the margins topLeft (left, top) and bottomRight (right, bottom):
-// corners unscaled, edges and centre stretched. False, the target untouched,
-// when either is empty.
+// corners unscaled, edges and centre stretched; a piece that a zero margin
+// leaves without area is not drawn. False, the target untouched, when either
+// is empty.
 bool Util_NinePatch(const QPixmap& source,
                     const QPoint& topLeft,
                     const QPoint& bottomRight,

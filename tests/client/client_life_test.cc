@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -477,6 +478,81 @@ TEST_F(ClientFeedbackTest, AReportReachesTheServicesWhole) {
        std::filesystem::recursive_directory_iterator(install_->dir().Path("tmp")))
     EXPECT_TRUE(entry.path().extension() != ".zip" && entry.path().extension() != ".dmp")
         << entry.path();
+}
+
+// The quit signal while the report's log step runs (the log dumped and
+// zipped on the dialog's worker) ends the client at once and cleanly, with
+// one log file that ends with the quit, whenever the step's later lines
+// come: before the log's end they are in it, after it they go to standard
+// error. The page's own lines make the log longer from run to run, so that
+// the step ends before, during and after the tear-down.
+TEST_F(ClientFeedbackTest, QuitSignalDuringTheLogStepEndsCleanly) {
+  constexpr char kCategories[] = "/rest/classroomgw/api/noncore/user/advice/categorylist";
+  server_.Reply(kCategories, 200,
+                "{\"success\":true,\"data\":[{\"id\":21,\"categoryName\":\"Sound\"}]}",
+                "application/json");
+  test_support::ObjectStore store;
+  for (int filler_lines : {300, 1500, 6000}) {
+    SCOPED_TRACE(filler_lines);
+    const std::string page = "/filler" + std::to_string(filler_lines) + ".html";
+    server_.Reply(page, 200,
+                  Page("snapshot", "#12ab34",
+                       "addEventListener('load', () => { const line = 'x'.repeat(1000);"
+                       " for (let i = 0; i < " +
+                           std::to_string(filler_lines) +
+                           "; ++i) ZaVozodu.log('filler ' + i + ' ' + line);"
+                           " ZaVozodu.openSnapshot(); })"),
+                  "text/html");
+    Prepare(page);
+    std::vector<std::string> environment = Environment(false);
+    environment.insert(environment.end(),
+                       {"QUORVAT_STORE_UPLOAD_URL=" + store.UploadUrl(),
+                        "QUORVAT_STORE_UPLOAD_TOKEN=" + store.BucketToken(),
+                        "QUORVAT_STORE_CA_FILE=" + test_support::TestCa::Get().ca_file});
+    const size_t asked = server_.RequestCount(kCategories);
+    ClientProcess client(*install_, environment, screen_.display());
+    ASSERT_TRUE(server_.WaitForRequests(kCategories, asked + 1, std::chrono::milliseconds(20000)));
+    const XWindow report = Titled(client, kReportTitle);
+    ASSERT_NE(report, 0u);
+    const Rect form = x_.Geometry(report);
+    ASSERT_TRUE(WaitFor([&] { return x_.Share(form, kWhite) > 0.6; }));
+
+    // Category, description and consent, then Confirm (the form's layout).
+    const size_t windows = x_.WindowsOf(client.pid()).size();
+    x_.Click(form.x + 200, form.y + 62);
+    ASSERT_TRUE(WaitFor([&] { return x_.WindowsOf(client.pid()).size() > windows; }));
+    x_.Key("Down");
+    x_.Key("Return");
+    ASSERT_TRUE(WaitFor([&] { return x_.WindowsOf(client.pid()).size() == windows; }));
+    x_.Click(form.x + 250, form.y + 130);
+    x_.Key("a");
+    x_.Click(form.x + 60, form.y + 207);
+    x_.Click(form.x + 470, form.y + 333);
+
+    // The step writes the log out right before it zips it.
+    std::string log_path;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          const std::vector<std::string> files = install_->LogFiles();
+          log_path = files.empty() ? "" : files.front();
+          return !log_path.empty() && ReadFile(log_path).find("Generate dmp") != std::string::npos;
+        },
+        30000));
+    client.Signal(SIGTERM);
+    ExpectCleanExit(client);
+    const std::string errors = client.Errors();
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    EXPECT_EQ(install_->LogFiles().size(), 1u) << "no second log";
+    const std::string log = ReadFile(log_path);
+    EXPECT_NE(log.find("UninstallCatch when Quit!\r\n"), std::string::npos);
+    EXPECT_EQ(log.substr(log.size() - 2), "\r\n") << "whole lines only";
+    // Lines after the end are the log's own lines on standard error, not its
+    // debug echo (which names its category first), and not in the file.
+    static const std::regex kLate("(^|\n)(\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d_\\d{3} [^\r\n]*)\r\n");
+    for (std::sregex_iterator late(errors.begin(), errors.end(), kLate), end; late != end; ++late)
+      EXPECT_EQ(log.find((*late)[2].str()), std::string::npos) << (*late)[2].str();
+  }
 }
 
 // The capture button, shown on request, has its guide bubble under the

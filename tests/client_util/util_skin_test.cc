@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,36 @@ TEST(NinePatch, CornersStayAndEdgesAndCentreStretch) {
       const int piece_x = x == 0 ? 0 : x == 6 ? 2 : 1;
       const int piece_y = y == 0 ? 0 : y == 4 ? 2 : 1;
       EXPECT_EQ(painted.pixel(x, y), image.pixel(piece_x, piece_y)) << x << "," << y;
+    }
+  }
+}
+
+// A 4 x 4 source with one opaque pixel onto an 8 x 8 target: a zero
+// margin leaves its pieces out instead of drawing the whole source.
+TEST(NinePatch, ZeroMarginsDrawNothingForTheirPieces) {
+  client_test::App();
+  struct Case {
+    const char* label;
+    QPoint topLeft, bottomRight, opaque;
+    std::vector<QPoint> painted;
+  } cases[] = {
+      {"no left margin", {0, 1}, {1, 1}, {3, 3}, {{7, 7}}},
+      {"no margins: all centre", {0, 0}, {0, 0}, {3, 3}, {{6, 6}, {7, 6}, {6, 7}, {7, 7}}},
+      {"no top or bottom margin", {1, 0}, {1, 0}, {3, 0}, {{7, 0}, {7, 1}}},
+  };
+  for (const Case& c : cases) {
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    image.setPixel(c.opaque, qRgb(200, 30, 30));
+    QPixmap target(8, 8);
+    ASSERT_TRUE(Util_NinePatch(QPixmap::fromImage(image), c.topLeft, c.bottomRight, target));
+    const QImage painted = target.toImage();
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const bool expected =
+            std::find(c.painted.begin(), c.painted.end(), QPoint(x, y)) != c.painted.end();
+        EXPECT_EQ(qAlpha(painted.pixel(x, y)) != 0, expected) << c.label << ": " << x << "," << y;
+      }
     }
   }
 }

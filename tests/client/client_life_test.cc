@@ -309,6 +309,80 @@ TEST_F(ClientLifeTest, PopupWindowsShowTheirPageOneAtATime) {
   ExpectCleanExit(client);
 }
 
+// The caption's third button, the full-screen one: after the left margin
+// (15), close and minimise (12 each, 8 apart).
+constexpr int kFullScreenButtonX = 15 + 2 * (12 + 8) + 6;
+constexpr int kCaptionButtonY = kCaptionHeight / 2;
+
+// Full screen leaves no caption; the pointer at the top edge brings it back
+// over the page, and its full-screen button restores the window.
+TEST_F(ClientLifeTest, FullScreenAndBackByThePointerAtTheTopEdge) {
+  auto install = Install();
+  ClientProcess client(*install, {}, screen_.display());
+  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  const XWindow main = MainWindowOf(client);
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(PageShown(x_.Geometry(main)));
+  const Rect top_strip{300, 2, 400, 6};
+  auto caption_shown = [&] { return x_.Share(top_strip, kCaption) > 0.95; };
+  auto page_at_top = [&] { return x_.Share(top_strip, kPage) > 0.95; };
+  ASSERT_TRUE(caption_shown());
+
+  x_.Click(kFullScreenButtonX, kCaptionButtonY);
+  if (screen_.has_window_manager())
+    EXPECT_TRUE(WaitFor([&] { return x_.FullScreen(main); }));
+  ASSERT_TRUE(WaitFor(page_at_top)) << "the caption went";
+
+  x_.MovePointer(640, 0);
+  ASSERT_TRUE(WaitFor(caption_shown)) << "the caption comes over the page";
+  x_.MovePointer(640, 300);
+  ASSERT_TRUE(WaitFor(page_at_top)) << "and goes with the pointer";
+
+  x_.MovePointer(640, 0);
+  ASSERT_TRUE(WaitFor(caption_shown));
+  x_.Click(kFullScreenButtonX, kCaptionButtonY);
+  if (screen_.has_window_manager())
+    EXPECT_TRUE(WaitFor([&] { return !x_.FullScreen(main); }));
+  x_.MovePointer(640, 300);
+  // Back in its place: the caption stays with the pointer away, the page
+  // lies below it.
+  EXPECT_TRUE(WaitFor([&] { return caption_shown() && PageShown(x_.Geometry(main)); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(caption_shown());
+
+  client.Signal(SIGTERM);
+  ExpectCleanExit(client);
+}
+
+// A window never resized before takes the pointer at its right and bottom
+// edges over the page, not only at caption height.
+TEST_F(ClientLifeTest, RightAndBottomEdgesResizeOverThePageRightAfterStart) {
+  auto install = Install();
+  ClientProcess client(*install, {}, screen_.display());
+  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  const XWindow main = MainWindowOf(client);
+  ASSERT_NE(main, 0u);
+  const Rect start = x_.Geometry(main);
+  ASSERT_TRUE(PageShown(start));
+
+  // The dragged side goes to the pointer's pixel.
+  const int right = start.x + start.width - 2;
+  x_.Drag(right, start.y + start.height / 2, right - 100, start.y + start.height / 2);
+  EXPECT_TRUE(WaitFor([&] { return x_.Geometry(main).width == right - 100 - start.x + 1; }))
+      << x_.Geometry(main).width;
+  const int bottom = start.y + start.height - 2;
+  x_.Drag(start.x + start.width / 3, bottom, start.x + start.width / 3, bottom - 80);
+  EXPECT_TRUE(WaitFor([&] { return x_.Geometry(main).height == bottom - 80 - start.y + 1; }))
+      << x_.Geometry(main).height;
+  const Rect now = x_.Geometry(main);
+  EXPECT_EQ(now.x, start.x);
+  EXPECT_EQ(now.y, start.y);
+  EXPECT_TRUE(PageShown(now));
+
+  client.Signal(SIGTERM);
+  ExpectCleanExit(client);
+}
+
 // The feedback road through the client's own windows.
 class ClientFeedbackTest : public ClientLifeTest {
  public:

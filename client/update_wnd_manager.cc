@@ -1,12 +1,12 @@
 #include "client/update_wnd_manager.h"
 
-#include <QApplication>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <utility>
 
 #include "client/app_flags.h"
+#include "client/close_every_window.h"
 #include "client/dialog_update.h"
 #include "client/dialog_updated.h"
 #include "client/dialog_updating.h"
@@ -170,7 +170,7 @@ void CUpdateWndManager::quitAppForUpdate() {
     return;
   RecordUpdateEvent(kProgress, "client now close!");
   g_IsAppWillBeForceTerminated = true;
-  QApplication::closeAllWindows();
+  CloseEveryWindow();
 }
 
 int CUpdateWndManager::showUpdatedWnd() {

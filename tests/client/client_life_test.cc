@@ -383,6 +383,55 @@ TEST_F(ClientLifeTest, RightAndBottomEdgesResizeOverThePageRightAfterStart) {
   ExpectCleanExit(client);
 }
 
+// Without a runtime folder the one-client lock lies in a data folder that a
+// fresh profile does not have yet: the first start makes it, private, and a
+// second start leaves the first alone.
+TEST_F(ClientLifeTest, SecondStartOnAFreshProfileWithoutRuntimeFolder) {
+  auto install = Install();
+  const std::string data = install->dir().Path("fresh/profile/share");
+  const std::vector<std::string> environment = {"XDG_RUNTIME_DIR", "XDG_DATA_HOME=" + data};
+  ClientProcess first(*install, environment, screen_.display());
+  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  struct stat info;
+  ASSERT_EQ(stat((data + "/QUORVATEACHER").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  ClientProcess second(*install, environment, screen_.display());
+  EXPECT_EQ(second.WaitExit(5000), 0) << second.Errors();
+  EXPECT_TRUE(first.Running());
+  EXPECT_EQ(server_.RequestCount("/loaded"), 1u);
+  EXPECT_EQ(x_.WindowsOf(first.pid()).size(), 1u);
+
+  first.Signal(SIGTERM);
+  ExpectCleanExit(first);
+}
+
+// The close rule (here the quit signal) closes every window, each with its
+// own close, though the pop-up holds its close back while its browser lives:
+// the client ends every time, whichever window comes first.
+TEST_F(ClientLifeTest, CloseRuleWithAPopupOpenEndsTheClientEveryTime) {
+  constexpr int kRuns = 10;
+  server_.Reply("/opener.html", 200,
+                Page("opener", "#12ab34",
+                     "addEventListener('load', () => { window.open('/popup.html');"
+                     " fetch('/loaded'); })"),
+                "text/html");
+  server_.Reply("/popup.html", 200,
+                Page("popup", "#3050d0", "addEventListener('load', () => fetch('/popped'))"),
+                "text/html");
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    auto install = Install("/opener.html");
+    ClientProcess client(*install, {}, screen_.display());
+    ASSERT_TRUE(server_.WaitForRequests("/popped", run + 1, std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(WaitFor([&] { return NamedWindows(client).size() == 2; }));
+    client.Signal(SIGTERM);
+    ExpectCleanExit(client);
+    if (HasFailure())
+      break;
+  }
+}
+
 // The feedback road through the client's own windows.
 class ClientFeedbackTest : public ClientLifeTest {
  public:

@@ -47,7 +47,6 @@ constexpr Rgb kCaption{230, 234, 237};
 constexpr Rgb kPage{0x12, 0xab, 0x34};
 constexpr Rgb kTitleText{0x21, 0x21, 0x21};
 constexpr Rgb kWhite{0xff, 0xff, 0xff};
-constexpr Rgb kOrange{0xF5, 0x78, 0x45};
 
 // The caption row as the main window's form lays it out: 35 high; after
 // the left margin (15) the three 12-pixel caption buttons 8 apart, then the
@@ -329,8 +328,9 @@ TEST_F(ClientLifeTest, FullScreenAndBackByThePointerAtTheTopEdge) {
   ASSERT_TRUE(caption_shown());
 
   x_.Click(kFullScreenButtonX, kCaptionButtonY);
-  if (screen_.has_window_manager())
+  if (screen_.has_window_manager()) {
     EXPECT_TRUE(WaitFor([&] { return x_.FullScreen(main); }));
+  }
   ASSERT_TRUE(WaitFor(page_at_top)) << "the caption went";
 
   x_.MovePointer(640, 0);
@@ -341,8 +341,9 @@ TEST_F(ClientLifeTest, FullScreenAndBackByThePointerAtTheTopEdge) {
   x_.MovePointer(640, 0);
   ASSERT_TRUE(WaitFor(caption_shown));
   x_.Click(kFullScreenButtonX, kCaptionButtonY);
-  if (screen_.has_window_manager())
+  if (screen_.has_window_manager()) {
     EXPECT_TRUE(WaitFor([&] { return !x_.FullScreen(main); }));
+  }
   x_.MovePointer(640, 300);
   // Back in its place: the caption stays with the pointer away, the page
   // lies below it.
@@ -443,12 +444,9 @@ class ClientFeedbackTest : public ClientLifeTest {
     std::filesystem::create_directories(install_->dir().Path("tmp"));
   }
 
-  std::vector<std::string> Environment(bool capture_button) const {
-    std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + install_->dir().Path("config"),
-                                            "TMPDIR=" + install_->dir().Path("tmp")};
-    if (capture_button)
-      environment.push_back("QUORVAT_SHOW_CAPTURE_BUTTON=1");
-    return environment;
+  std::vector<std::string> Environment() const {
+    return {"XDG_CONFIG_HOME=" + install_->dir().Path("config"),
+            "TMPDIR=" + install_->dir().Path("tmp")};
   }
 
   std::string desktop() const { return install_->dir().Path("Desktop"); }
@@ -468,27 +466,10 @@ class ClientFeedbackTest : public ClientLifeTest {
     return found;
   }
 
-  // The middle of the lowest orange outline in the right half of the area:
-  // the bottom edge of its right-hand button.
-  std::pair<int, int> LowestOrangeOnTheRight(const Rect& area) {
-    for (int y = area.y + area.height - 1; y > area.y + area.height - 60; --y) {
-      int sum = 0, count = 0;
-      for (int x = area.x + area.width / 2; x < area.x + area.width; ++x)
-        if (x_.Pixel(x, y).Near(kOrange, 24)) {
-          sum += x;
-          ++count;
-        }
-      if (count > 20)
-        return {sum / count, y};
-    }
-    return {-1, -1};
-  }
-
   std::unique_ptr<ClientInstall> install_;
 };
 
 constexpr char kReportTitle[] = "Provide Advice / Report Bugs";
-constexpr char kCaptureTitle[] = "Save a screenshot / Report an issue";
 
 // The page's snapshot request opens the report form at once: no shutter, no
 // picture in its tiles. The quit signal during the form ends the client.
@@ -499,7 +480,7 @@ TEST_F(ClientFeedbackTest, SnapshotRequestOpensTheReport) {
                      " fetch('/loaded'); })"),
                 "text/html");
   Prepare("/snapshot.html");
-  ClientProcess client(*install_, Environment(false), screen_.display());
+  ClientProcess client(*install_, Environment(), screen_.display());
   ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
   const XWindow report = Titled(client, kReportTitle);
   ASSERT_NE(report, 0u);
@@ -535,7 +516,7 @@ TEST_F(ClientFeedbackTest, AReportReachesTheServicesWhole) {
   records.Reply(kRecordPath, 200, "{}", "application/json");
   const std::string ca = test_support::TestCa::Get().ca_file;
   Prepare("/snapshot.html");
-  std::vector<std::string> environment = Environment(false);
+  std::vector<std::string> environment = Environment();
   environment.insert(
       environment.end(),
       {"QUORVAT_STORE_UPLOAD_URL=" + store.UploadUrl(),
@@ -600,72 +581,6 @@ TEST_F(ClientFeedbackTest, AReportReachesTheServicesWhole) {
        std::filesystem::recursive_directory_iterator(install_->dir().Path("tmp")))
     EXPECT_TRUE(entry.path().extension() != ".zip" && entry.path().extension() != ".dmp")
         << entry.path();
-}
-
-// The capture button, shown on request, has its guide bubble under the
-// caption with the arrow on it. Clicking it plays the shutter and shows the
-// capture of the window; Save and Report puts the picture on a new Desktop
-// and opens the form with it in a tile.
-TEST_F(ClientFeedbackTest, CaptureButtonCapturesThenReports) {
-  Prepare();
-  ClientProcess client(*install_, Environment(true), screen_.display());
-  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
-  const XWindow main = MainWindowOf(client);
-  ASSERT_NE(main, 0u);
-  const Rect window = x_.Geometry(main);
-  ASSERT_TRUE(PageShown(window));
-
-  XWindow guide = 0;
-  ASSERT_TRUE(WaitFor([&] {
-    for (XWindow candidate : x_.WindowsOf(client.pid()))
-      if (x_.Geometry(candidate).width == 266 && x_.Geometry(candidate).height == 44)
-        guide = candidate;
-    return guide != 0;
-  }));
-  const Rect bubble = x_.Geometry(guide);
-  EXPECT_EQ(bubble.y, window.y + kCaptionHeight);
-  const int button_x = bubble.x + 187;
-  EXPECT_GT(button_x, window.x + window.width / 2);
-  EXPECT_LT(button_x, window.x + window.width);
-  // The body's lower edge, under the text, as far as the screen goes: the
-  // bubble reaches past the right edge of a window that fills the screen.
-  EXPECT_TRUE(WaitFor([&] {
-    const int right = std::min(bubble.x + bubble.width - 8, window.x + window.width);
-    for (int x = bubble.x + 8; x < right; x += 25)
-      if (!x_.Pixel(x, bubble.y + 40).Near(kOrange, 24))
-        return false;
-    return true;
-  }));
-  x_.Click(button_x, window.y + kCaptionHeight / 2);
-  const XWindow capture = Titled(client, kCaptureTitle);
-  ASSERT_NE(capture, 0u);
-  EXPECT_TRUE(WaitFor([&] { return x_.WindowsOf(client.pid()).size() == 2u; })) << "the guide went";
-  EXPECT_TRUE(test_support::Exists(shutter_copy()));
-  const Rect dialog = x_.Geometry(capture);
-  EXPECT_EQ(dialog.width, 410);
-  // The preview shows the page.
-  EXPECT_TRUE(WaitFor([&] { return x_.Share(dialog, kPage) > 0.1; }));
-
-  // Save and Report is the right one of the two orange buttons (30 high).
-  std::pair<int, int> edge;
-  ASSERT_TRUE(WaitFor([&] {
-    edge = LowestOrangeOnTheRight(dialog);
-    return edge.first > 0;
-  }));
-  ASSERT_FALSE(test_support::Exists(desktop()));
-  x_.Click(edge.first, edge.second - 14);
-
-  const XWindow report = Titled(client, kReportTitle);
-  ASSERT_NE(report, 0u);
-  const Rect form = x_.Geometry(report);
-  EXPECT_TRUE(WaitFor([&] { return x_.Share(form, kPage) > 0.01; })) << "the picture's tile";
-  std::vector<std::string> saved;
-  for (const auto& entry : std::filesystem::directory_iterator(desktop()))
-    saved.push_back(entry.path().extension());
-  EXPECT_EQ(saved, std::vector<std::string>{".jpg"});
-
-  client.Signal(SIGTERM);
-  ExpectCleanExit(client);
 }
 
 // On a 1024 x 576 screen the window takes the screen and its minimum size

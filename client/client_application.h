@@ -13,8 +13,9 @@ class ClientApplication : public QApplication {
 
  public:
   // main's first step, before anything else exists: the quit signals and
-  // the one-client rule. False when another client runs; it has been asked
-  // to raise its window.
+  // the one-client rule. False when another client runs (it has been asked
+  // to raise its window), and when no folder can hold the lock (the log
+  // says why); a lock that had to go to a later folder is logged too.
   static bool claimProcess();
 
   // `forcedExit` ends the process for a quit command that meets a modal

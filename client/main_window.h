@@ -17,9 +17,10 @@ class Ui_MainWindow;
 // runs the quit handshake: the browser host's loop ends once closing has
 // been decided and the browser's before-close notice has come (at once when
 // there is no browser to wait for). The page's snapshot request opens the
-// report dialog; the capture button (hidden unless QUORVAT_SHOW_CAPTURE_BUTTON
-// is 1) plays the shutter, runs the capture dialog and reports its picture
-// when asked to, and has a guide bubble beside it on the user's first start.
+// report dialog; the capture road (slot_captureClick(true), the hidden
+// capture button's) plays the shutter, runs the capture dialog and reports
+// its picture when asked to. A visible capture button would have a guide
+// bubble beside it on the user's first start.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 

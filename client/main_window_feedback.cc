@@ -21,18 +21,13 @@ namespace {
 // The bubble's arrow tip lies this far from its left edge.
 constexpr int kGuideArrowX = 187;
 
-// The capture button stays hidden, as the feedback path starts from the
-// page, unless the packager asks for it.
-bool CaptureButtonWanted() {
-  return qEnvironmentVariableIntValue("QUORVAT_SHOW_CAPTURE_BUTTON") == 1;
-}
-
 }  // namespace
 
 void MainWindow::initCaptureButton() {
   connect(ui_->btnCapture, &QPushButton::clicked, this, [this] { slot_captureClick(true); });
   ui_->btnCapture->setToolTip("Take a screenshot and report the issue to us");
-  ui_->btnCapture->setVisible(CaptureButtonWanted());
+  // Nothing shows it: the feedback path starts from the page.
+  ui_->btnCapture->hide();
 }
 
 // Shown once, with the first showing of a visible capture button.

@@ -21,14 +21,26 @@ constexpr char kFolderName[] = "QUORVATEACHER";
 constexpr char kLockName[] = "/instance.lock";
 constexpr char kSocketName[] = "/instance.sock";
 
-// Creates the folder when missing; true when it is a real folder of ours
-// that nobody else may enter.
-bool PrivateFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-    return false;
+// Makes the folder and any missing parents (each 0700, as the XDG rules
+// ask of folders made for the user); true when the folder then is a real
+// folder of ours that nobody else may enter, else `why` says what failed.
+bool PrivateFolder(const std::string& path, std::string* why) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      *why = "cannot make " + part + ": " + strerror(errno);
+      return false;
+    }
+    if (slash == std::string::npos)
+      break;
+  }
   struct stat info;
-  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-         (info.st_mode & 077) == 0;
+  if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
+      (info.st_mode & 077) != 0) {
+    *why = path + " is not a folder private to this user";
+    return false;
+  }
+  return true;
 }
 
 bool SocketAddress(const std::string& path, sockaddr_un* address) {
@@ -49,6 +61,17 @@ std::string SingleInstance::DefaultFolder() {
   return os::DataHome() + "/" + kFolderName;
 }
 
+std::vector<std::string> SingleInstance::Folders() {
+  std::vector<std::string> folders = {DefaultFolder()};
+  const std::string data = os::DataHome() + "/" + kFolderName;
+  if (data != folders.front())
+    folders.push_back(data);
+  const std::string temporary = os::PrivateTempDir();
+  if (!temporary.empty())
+    folders.push_back(temporary + "/" + kFolderName);
+  return folders;
+}
+
 SingleInstance::SingleInstance(const std::string& folder) : folder_(folder) {}
 
 SingleInstance::~SingleInstance() {
@@ -61,22 +84,32 @@ SingleInstance::~SingleInstance() {
     close(lock_fd_);
 }
 
-bool SingleInstance::Acquire() {
+SingleInstance::Lock SingleInstance::Unavailable(const std::string& why) {
+  failure_ = why;
+  return Lock::kUnavailable;
+}
+
+SingleInstance::Lock SingleInstance::Acquire() {
   if (lock_fd_ >= 0)
-    return true;
-  if (!PrivateFolder(folder_))
-    return true;
-  const int fd =
-      open((folder_ + kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    return Lock::kOurs;
+  std::string why;
+  if (folder_.empty() || folder_[0] != '/')
+    return Unavailable("no folder for the lock");
+  if (!PrivateFolder(folder_, &why))
+    return Unavailable(why);
+  const std::string path = folder_ + kLockName;
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0)
-    return true;
+    return Unavailable("cannot open " + path + ": " + strerror(errno));
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const bool held = errno == EWOULDBLOCK;
+    const int error = errno;
     close(fd);
-    return !held;
+    if (error == EWOULDBLOCK)
+      return Lock::kHeldByAnother;
+    return Unavailable("cannot lock " + path + ": " + strerror(error));
   }
   lock_fd_ = fd;
-  return true;
+  return Lock::kOurs;
 }
 
 bool SingleInstance::AskRunningToRaise() const {

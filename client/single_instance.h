@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <string>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -12,23 +13,32 @@ class QSocketNotifier;
 // ends. The lock is an flock on a file in the instance folder (the kernel
 // drops it when the process ends, so a crash leaves no stale lock); the
 // request is a connection to a local socket beside it. The folder is
-// private to the user (0700, owned, not a link).
+// private to the user (0700, owned, not a link) and made, with any missing
+// parents, before the lock is taken.
 class SingleInstance : public QObject {
   Q_OBJECT
 
  public:
+  enum class Lock { kOurs, kHeldByAnother, kUnavailable };
+
   // $XDG_RUNTIME_DIR/QUORVATEACHER, or the data home's QUORVATEACHER folder
   // when there is no runtime folder.
   static std::string DefaultFolder();
+  // Where the lock is looked for, in order: DefaultFolder(), then the data
+  // home's folder and the user's private temporary folder, for a start whose
+  // first choice cannot hold a lock.
+  static std::vector<std::string> Folders();
 
   explicit SingleInstance(const std::string& folder);
   ~SingleInstance() override;
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // False only when another client holds the lock; a folder that cannot be
-  // used lets the start go on.
-  bool Acquire();
+  const std::string& folder() const { return folder_; }
+  // kUnavailable when the folder cannot be made or used, or the lock file
+  // cannot be opened or locked; failure() then says why.
+  Lock Acquire();
+  const std::string& failure() const { return failure_; }
   // Second start: asks the running client to raise its window. False when
   // it cannot be reached.
   bool AskRunningToRaise() const;
@@ -41,8 +51,10 @@ class SingleInstance : public QObject {
 
  private:
   void Accept();
+  Lock Unavailable(const std::string& why);
 
   std::string folder_;
+  std::string failure_;
   int lock_fd_ = -1;
   int listen_fd_ = -1;
   QSocketNotifier* notifier_ = nullptr;

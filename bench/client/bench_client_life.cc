@@ -23,7 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 9;
-constexpr double kStartGoal = 1.3;
+constexpr double kStartGoal = 1.15;
 constexpr double kMemoryGoal = 1.3;
 constexpr double kQuitGoalSeconds = 0.5;
 
@@ -149,7 +149,7 @@ int main() {
   std::printf("medians of %d runs\n", kRuns);
   std::printf(
       "start to page loaded: client %.3f s, bare WebKitGTK %.3f s, ratio %.2fx "
-      "(goal: at most %.1fx) %s\n",
+      "(goal: at most %.2fx) %s\n",
       Median(client_start), Median(bare_start), start_ratio, kStartGoal,
       Verdict(start_ratio <= kStartGoal));
   std::printf(

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 #include "client/chrome/group_push_button.h"
 #include "client/util/util_skin.h"
@@ -180,8 +181,37 @@ void WindowHandler::placeResizeBands() {
   for (int i = 0; i < resize_bands_.size(); ++i) {
     resize_bands_[i]->setGeometry(places[i]);
     resize_bands_[i]->setVisible(shown);
-    resize_bands_[i]->raise();
   }
+  raiseAbovePage();
+}
+
+// QWidget::raise skips the native restack when the widget already is its
+// parent's last child, and the page's X window is no Qt widget at all: the
+// restack goes to the X windows themselves.
+void WindowHandler::raiseAbovePage() {
+  QVector<QWidget*> above = resize_bands_;
+  QWidget* caption = captionWidget();
+  if (caption && caption->parentWidget() == widget_ && widget_->isFullScreen() &&
+      caption->isVisible())
+    above.append(caption);
+  for (QWidget* widget : above) {
+    widget->raise();
+    if (QWindow* window = widget->windowHandle())
+      window->raise();
+  }
+}
+
+// The page's X window arrives inside the window's own X window when the
+// browser's container window is created or re-parented, and then lies above
+// everything there.
+void WindowHandler::watchNativeChildren() {
+  QWindow* window = widget_->windowHandle();
+  if (!window || window == watched_window_)
+    return;
+  if (watched_window_)
+    watched_window_->removeEventFilter(this);
+  watched_window_ = window;
+  window->installEventFilter(this);
 }
 
 int WindowHandler::hitTest(const QPoint& global, bool record, bool applyCursor) {
@@ -198,6 +228,11 @@ int WindowHandler::hitTest(const QPoint& global, bool record, bool applyCursor) 
 }
 
 bool WindowHandler::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == watched_window_ && watched_window_ && event->type() == QEvent::ChildAdded) {
+    // Queued: the X re-parent follows the Qt one.
+    QTimer::singleShot(0, this, &WindowHandler::raiseAbovePage);
+    return false;
+  }
   if (watched != widget_)
     return false;
   switch (event->type()) {
@@ -230,6 +265,8 @@ bool WindowHandler::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Show:
       widget_->setAttribute(Qt::WA_Mapped);
+      if (!resize_bands_.isEmpty())
+        watchNativeChildren();
       placeResizeBands();
       break;
     case QEvent::Resize:
@@ -263,6 +300,10 @@ void WindowHandler::onWindowStateChange() {
     if (isFirst)
       root_layout_->removeWidget(caption);
     caption->hide();
+    // The overlay must be a sibling of the page's X window to come above it.
+    if (caption->parentWidget() != widget_)
+      caption->setParent(widget_);
+    caption->setAttribute(Qt::WA_NativeWindow);
     if (!top_edge_watch_) {
       top_edge_watch_ = new QTimer(this);
       connect(top_edge_watch_, &QTimer::timeout, this, &WindowHandler::watchTopEdge);
@@ -289,11 +330,9 @@ void WindowHandler::watchTopEdge() {
   if (caption->isHidden()) {
     if (!inside || pointer.y() > frame.top() + 1)
       return;
-    // Native, so that it shows above the page, which is a native window too.
-    caption->setAttribute(Qt::WA_NativeWindow);
-    caption->setGeometry(0, 0, caption->parentWidget()->width(), height);
+    caption->setGeometry(0, 0, widget_->width(), height);
     caption->show();
-    caption->raise();
+    raiseAbovePage();
   } else if (!inside || pointer.y() > frame.top() + height) {
     caption->hide();
   }

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QVector>
 
 #include <memory>
@@ -13,6 +14,7 @@ class QColor;
 class QPaintEvent;
 class QTimer;
 class QWidget;
+class QWindow;
 
 // Gives a top-level widget the client's own title bar: a frameless window
 // whose caption (the designer form's caption layout) moves it, whose edges
@@ -22,9 +24,11 @@ class QWidget;
 //
 // Over an embedded page the pointer belongs to the page's own X window, so a
 // resizable window gets thin native bands on its left, right and bottom that
-// take the pointer there. In full screen the caption leaves the layout and
-// comes back over the page while the pointer is at the top edge; its
-// full-screen button then restores (restoreClicked).
+// take the pointer there; they are restacked above the page whenever a
+// native child window arrives in the window. In full screen the caption
+// leaves the layout and comes back over the page, as a native child of the
+// window itself, while the pointer is at the top edge; its full-screen
+// button then restores (restoreClicked).
 class WindowHandler : public QObject {
   Q_OBJECT
 
@@ -70,6 +74,8 @@ class WindowHandler : public QObject {
   CGroupPushButton* makeCaptionButton(const char* image);
   void ensureResizeBands();
   void placeResizeBands();
+  void raiseAbovePage();
+  void watchNativeChildren();
   int hitTest(const QPoint& global, bool record, bool applyCursor);
   void onWindowStateChange();
   void watchTopEdge();
@@ -88,6 +94,7 @@ class WindowHandler : public QObject {
   QPoint drag_offset_;
   QVector<QWidget*> resize_bands_;
   QTimer* top_edge_watch_ = nullptr;
+  QPointer<QWindow> watched_window_;
 };
 
 // The chrome of a dialog built from a designer form with the usual layout

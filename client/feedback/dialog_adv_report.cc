@@ -1,10 +1,12 @@
 #include "client/feedback/dialog_adv_report.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMovie>
@@ -13,6 +15,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,6 +43,43 @@ namespace {
 
 constexpr int kMaxTiles = 3;
 constexpr char kConsentInited[] = "inited";
+constexpr int kConsentPixels = 11;
+constexpr int kSmallestConsentPixels = 8;
+
+// The form's style sheet colours the text box's text, placeholder alike,
+// over any palette: the typed text takes its own colour there.
+void showTypedTextDarkerThanItsPlaceholder(QTextEdit* edit) {
+  edit->setStyleSheet(edit->styleSheet().replace("color:rgba(151,151,151,151)", "color:#757575"));
+  edit->ensurePolished();
+  QPalette palette = edit->palette();
+  palette.setColor(QPalette::PlaceholderText, QColor(151, 151, 151, 151));
+  edit->setPalette(palette);
+}
+
+// Where the picture dialog opens: the user's Pictures folder, else home.
+QString pictureFolder() {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
+// The consent line in its size, or smaller where the system's font is wider
+// than the form was drawn for: the box has no room to grow, and a clipped
+// line would hide what the user agrees to.
+void fitConsentLine(QCheckBox* box) {
+  const QString sheet = box->styleSheet();
+  for (int pixels = kConsentPixels; pixels >= kSmallestConsentPixels; --pixels) {
+    box->setStyleSheet(QString(sheet).replace(QString("font:%1px").arg(kConsentPixels),
+                                              QString("font:%1px").arg(pixels)));
+    box->ensurePolished();
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const int room =
+        box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+    if (box->fontMetrics().size(Qt::TextShowMnemonic, box->text()).width() <= room)
+      return;
+  }
+}
 
 }  // namespace
 
@@ -66,15 +108,14 @@ DialogAdvReport::DialogAdvReport(QString picturePath, QWidget* parent)
                            "btn_confirm_d");
   autoEnabledComfirmBtn();
 
-  QPalette palette = ui_->textAdvice->palette();
-  palette.setColor(QPalette::Text, QColor("#757575"));
-  ui_->textAdvice->setPalette(palette);
+  showTypedTextDarkerThanItsPlaceholder(ui_->textAdvice);
   ui_->textAdvice->setPlaceholderText("Please enter your advice here.");
   connect(ui_->textAdvice, &QTextEdit::textChanged, this, &DialogAdvReport::onAdviceTextChanged);
 
   initCategories();
   connect(ui_->textAdvice, &QTextEdit::textChanged, this, &DialogAdvReport::slot_EditTextChanged);
 
+  fitConsentLine(ui_->checkBox);
   ui_->checkBox->setChecked(CLocalConfig::ShareInstance()->autoUploadLogWhenAdvice());
   ui_->checkBox->setProperty(kConsentInited, true);
   connect(ui_->checkBox, &QCheckBox::stateChanged, this, &DialogAdvReport::onLogConsentChanged,
@@ -325,8 +366,8 @@ void DialogAdvReport::delImage(WidgetImagePreviewFull* tile) {
 void DialogAdvReport::slot_ImgClicked() {
   auto* tile = qobject_cast<WidgetImagePreviewFull*>(sender());
   RecordFeedbackStep(FeedbackStep::ImageAdd);
-  const QString path =
-      QFileDialog::getOpenFileName(this, tr("Open"), ".", tr("Image Files(*.jpg *.png *.gif)"));
+  const QString path = QFileDialog::getOpenFileName(this, tr("Open"), pictureFolder(),
+                                                    tr("Image Files(*.jpg *.png *.gif)"));
   if (path.isEmpty() || !tile)
     return;
   if (tile->isEmptyImage())

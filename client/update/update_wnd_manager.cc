@@ -1,6 +1,5 @@
 #include "client/update/update_wnd_manager.h"
 
-#include <QApplication>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -8,6 +7,7 @@
 
 #include "client/log_config/quality_events.h"
 #include "client/util/app_flags.h"
+#include "client/util/close_every_window.h"
 #include "client/update/dialog_update.h"
 #include "client/update/dialog_updated.h"
 #include "client/update/dialog_updating.h"
@@ -170,7 +170,7 @@ void CUpdateWndManager::quitAppForUpdate() {
     return;
   RecordQualityEvent(kProgress, "client now close!");
   g_IsAppWillBeForceTerminated = true;
-  QApplication::closeAllWindows();
+  CloseEveryWindow();
 }
 
 int CUpdateWndManager::showUpdatedWnd() {

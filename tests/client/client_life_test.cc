@@ -48,7 +48,6 @@ constexpr Rgb kCaption{230, 234, 237};
 constexpr Rgb kPage{0x12, 0xab, 0x34};
 constexpr Rgb kTitleText{0x21, 0x21, 0x21};
 constexpr Rgb kWhite{0xff, 0xff, 0xff};
-constexpr Rgb kOrange{0xF5, 0x78, 0x45};
 
 // The caption row as the main window's form lays it out: 35 high; after
 // the left margin (15) the three 12-pixel caption buttons 8 apart, then the
@@ -310,6 +309,131 @@ TEST_F(ClientLifeTest, PopupWindowsShowTheirPageOneAtATime) {
   ExpectCleanExit(client);
 }
 
+// The caption's third button, the full-screen one: after the left margin
+// (15), close and minimise (12 each, 8 apart).
+constexpr int kFullScreenButtonX = 15 + 2 * (12 + 8) + 6;
+constexpr int kCaptionButtonY = kCaptionHeight / 2;
+
+// Full screen leaves no caption; the pointer at the top edge brings it back
+// over the page, and its full-screen button restores the window.
+TEST_F(ClientLifeTest, FullScreenAndBackByThePointerAtTheTopEdge) {
+  auto install = Install();
+  ClientProcess client(*install, {}, screen_.display());
+  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  const XWindow main = MainWindowOf(client);
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(PageShown(x_.Geometry(main)));
+  const Rect top_strip{300, 2, 400, 6};
+  auto caption_shown = [&] { return x_.Share(top_strip, kCaption) > 0.95; };
+  auto page_at_top = [&] { return x_.Share(top_strip, kPage) > 0.95; };
+  ASSERT_TRUE(caption_shown());
+
+  x_.Click(kFullScreenButtonX, kCaptionButtonY);
+  if (screen_.has_window_manager()) {
+    EXPECT_TRUE(WaitFor([&] { return x_.FullScreen(main); }));
+  }
+  ASSERT_TRUE(WaitFor(page_at_top)) << "the caption went";
+
+  x_.MovePointer(640, 0);
+  ASSERT_TRUE(WaitFor(caption_shown)) << "the caption comes over the page";
+  x_.MovePointer(640, 300);
+  ASSERT_TRUE(WaitFor(page_at_top)) << "and goes with the pointer";
+
+  x_.MovePointer(640, 0);
+  ASSERT_TRUE(WaitFor(caption_shown));
+  x_.Click(kFullScreenButtonX, kCaptionButtonY);
+  if (screen_.has_window_manager()) {
+    EXPECT_TRUE(WaitFor([&] { return !x_.FullScreen(main); }));
+  }
+  x_.MovePointer(640, 300);
+  // Back in its place: the caption stays with the pointer away, the page
+  // lies below it.
+  EXPECT_TRUE(WaitFor([&] { return caption_shown() && PageShown(x_.Geometry(main)); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(caption_shown());
+
+  client.Signal(SIGTERM);
+  ExpectCleanExit(client);
+}
+
+// A window never resized before takes the pointer at its right and bottom
+// edges over the page, not only at caption height.
+TEST_F(ClientLifeTest, RightAndBottomEdgesResizeOverThePageRightAfterStart) {
+  auto install = Install();
+  ClientProcess client(*install, {}, screen_.display());
+  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  const XWindow main = MainWindowOf(client);
+  ASSERT_NE(main, 0u);
+  const Rect start = x_.Geometry(main);
+  ASSERT_TRUE(PageShown(start));
+
+  // The dragged side goes to the pointer's pixel.
+  const int right = start.x + start.width - 2;
+  x_.Drag(right, start.y + start.height / 2, right - 100, start.y + start.height / 2);
+  EXPECT_TRUE(WaitFor([&] { return x_.Geometry(main).width == right - 100 - start.x + 1; }))
+      << x_.Geometry(main).width;
+  const int bottom = start.y + start.height - 2;
+  x_.Drag(start.x + start.width / 3, bottom, start.x + start.width / 3, bottom - 80);
+  EXPECT_TRUE(WaitFor([&] { return x_.Geometry(main).height == bottom - 80 - start.y + 1; }))
+      << x_.Geometry(main).height;
+  const Rect now = x_.Geometry(main);
+  EXPECT_EQ(now.x, start.x);
+  EXPECT_EQ(now.y, start.y);
+  EXPECT_TRUE(PageShown(now));
+
+  client.Signal(SIGTERM);
+  ExpectCleanExit(client);
+}
+
+// Without a runtime folder the one-client lock lies in a data folder that a
+// fresh profile does not have yet: the first start makes it, private, and a
+// second start leaves the first alone.
+TEST_F(ClientLifeTest, SecondStartOnAFreshProfileWithoutRuntimeFolder) {
+  auto install = Install();
+  const std::string data = install->dir().Path("fresh/profile/share");
+  const std::vector<std::string> environment = {"XDG_RUNTIME_DIR", "XDG_DATA_HOME=" + data};
+  ClientProcess first(*install, environment, screen_.display());
+  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  struct stat info;
+  ASSERT_EQ(stat((data + "/QUORVATEACHER").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  ClientProcess second(*install, environment, screen_.display());
+  EXPECT_EQ(second.WaitExit(5000), 0) << second.Errors();
+  EXPECT_TRUE(first.Running());
+  EXPECT_EQ(server_.RequestCount("/loaded"), 1u);
+  EXPECT_EQ(x_.WindowsOf(first.pid()).size(), 1u);
+
+  first.Signal(SIGTERM);
+  ExpectCleanExit(first);
+}
+
+// The close rule (here the quit signal) closes every window, each with its
+// own close, though the pop-up holds its close back while its browser lives:
+// the client ends every time, whichever window comes first.
+TEST_F(ClientLifeTest, CloseRuleWithAPopupOpenEndsTheClientEveryTime) {
+  constexpr int kRuns = 10;
+  server_.Reply("/opener.html", 200,
+                Page("opener", "#12ab34",
+                     "addEventListener('load', () => { window.open('/popup.html');"
+                     " fetch('/loaded'); })"),
+                "text/html");
+  server_.Reply("/popup.html", 200,
+                Page("popup", "#3050d0", "addEventListener('load', () => fetch('/popped'))"),
+                "text/html");
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    auto install = Install("/opener.html");
+    ClientProcess client(*install, {}, screen_.display());
+    ASSERT_TRUE(server_.WaitForRequests("/popped", run + 1, std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(WaitFor([&] { return NamedWindows(client).size() == 2; }));
+    client.Signal(SIGTERM);
+    ExpectCleanExit(client);
+    if (HasFailure())
+      break;
+  }
+}
+
 // The feedback road through the client's own windows.
 class ClientFeedbackTest : public ClientLifeTest {
  public:
@@ -321,12 +445,9 @@ class ClientFeedbackTest : public ClientLifeTest {
     std::filesystem::create_directories(install_->dir().Path("tmp"));
   }
 
-  std::vector<std::string> Environment(bool capture_button) const {
-    std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + install_->dir().Path("config"),
-                                            "TMPDIR=" + install_->dir().Path("tmp")};
-    if (capture_button)
-      environment.push_back("QUORVAT_SHOW_CAPTURE_BUTTON=1");
-    return environment;
+  std::vector<std::string> Environment() const {
+    return {"XDG_CONFIG_HOME=" + install_->dir().Path("config"),
+            "TMPDIR=" + install_->dir().Path("tmp")};
   }
 
   std::string desktop() const { return install_->dir().Path("Desktop"); }
@@ -346,27 +467,10 @@ class ClientFeedbackTest : public ClientLifeTest {
     return found;
   }
 
-  // The middle of the lowest orange outline in the right half of the area:
-  // the bottom edge of its right-hand button.
-  std::pair<int, int> LowestOrangeOnTheRight(const Rect& area) {
-    for (int y = area.y + area.height - 1; y > area.y + area.height - 60; --y) {
-      int sum = 0, count = 0;
-      for (int x = area.x + area.width / 2; x < area.x + area.width; ++x)
-        if (x_.Pixel(x, y).Near(kOrange, 24)) {
-          sum += x;
-          ++count;
-        }
-      if (count > 20)
-        return {sum / count, y};
-    }
-    return {-1, -1};
-  }
-
   std::unique_ptr<ClientInstall> install_;
 };
 
 constexpr char kReportTitle[] = "Provide Advice / Report Bugs";
-constexpr char kCaptureTitle[] = "Save a screenshot / Report an issue";
 
 // The page's snapshot request opens the report form at once: no shutter, no
 // picture in its tiles. The quit signal during the form ends the client.
@@ -377,7 +481,7 @@ TEST_F(ClientFeedbackTest, SnapshotRequestOpensTheReport) {
                      " fetch('/loaded'); })"),
                 "text/html");
   Prepare("/snapshot.html");
-  ClientProcess client(*install_, Environment(false), screen_.display());
+  ClientProcess client(*install_, Environment(), screen_.display());
   ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
   const XWindow report = Titled(client, kReportTitle);
   ASSERT_NE(report, 0u);
@@ -413,7 +517,7 @@ TEST_F(ClientFeedbackTest, AReportReachesTheServicesWhole) {
   records.Reply(kRecordPath, 200, "{}", "application/json");
   const std::string ca = test_support::TestCa::Get().ca_file;
   Prepare("/snapshot.html");
-  std::vector<std::string> environment = Environment(false);
+  std::vector<std::string> environment = Environment();
   environment.insert(
       environment.end(),
       {"QUORVAT_STORE_UPLOAD_URL=" + store.UploadUrl(),
@@ -504,7 +608,7 @@ TEST_F(ClientFeedbackTest, QuitSignalDuringTheLogStepEndsCleanly) {
                            " ZaVozodu.openSnapshot(); })"),
                   "text/html");
     Prepare(page);
-    std::vector<std::string> environment = Environment(false);
+    std::vector<std::string> environment = Environment();
     environment.insert(environment.end(),
                        {"QUORVAT_STORE_UPLOAD_URL=" + store.UploadUrl(),
                         "QUORVAT_STORE_UPLOAD_TOKEN=" + store.BucketToken(),
@@ -553,72 +657,6 @@ TEST_F(ClientFeedbackTest, QuitSignalDuringTheLogStepEndsCleanly) {
     for (std::sregex_iterator late(errors.begin(), errors.end(), kLate), end; late != end; ++late)
       EXPECT_EQ(log.find((*late)[2].str()), std::string::npos) << (*late)[2].str();
   }
-}
-
-// The capture button, shown on request, has its guide bubble under the
-// caption with the arrow on it. Clicking it plays the shutter and shows the
-// capture of the window; Save and Report puts the picture on a new Desktop
-// and opens the form with it in a tile.
-TEST_F(ClientFeedbackTest, CaptureButtonCapturesThenReports) {
-  Prepare();
-  ClientProcess client(*install_, Environment(true), screen_.display());
-  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
-  const XWindow main = MainWindowOf(client);
-  ASSERT_NE(main, 0u);
-  const Rect window = x_.Geometry(main);
-  ASSERT_TRUE(PageShown(window));
-
-  XWindow guide = 0;
-  ASSERT_TRUE(WaitFor([&] {
-    for (XWindow candidate : x_.WindowsOf(client.pid()))
-      if (x_.Geometry(candidate).width == 266 && x_.Geometry(candidate).height == 44)
-        guide = candidate;
-    return guide != 0;
-  }));
-  const Rect bubble = x_.Geometry(guide);
-  EXPECT_EQ(bubble.y, window.y + kCaptionHeight);
-  const int button_x = bubble.x + 187;
-  EXPECT_GT(button_x, window.x + window.width / 2);
-  EXPECT_LT(button_x, window.x + window.width);
-  // The body's lower edge, under the text, as far as the screen goes: the
-  // bubble reaches past the right edge of a window that fills the screen.
-  EXPECT_TRUE(WaitFor([&] {
-    const int right = std::min(bubble.x + bubble.width - 8, window.x + window.width);
-    for (int x = bubble.x + 8; x < right; x += 25)
-      if (!x_.Pixel(x, bubble.y + 40).Near(kOrange, 24))
-        return false;
-    return true;
-  }));
-  x_.Click(button_x, window.y + kCaptionHeight / 2);
-  const XWindow capture = Titled(client, kCaptureTitle);
-  ASSERT_NE(capture, 0u);
-  EXPECT_TRUE(WaitFor([&] { return x_.WindowsOf(client.pid()).size() == 2u; })) << "the guide went";
-  EXPECT_TRUE(test_support::Exists(shutter_copy()));
-  const Rect dialog = x_.Geometry(capture);
-  EXPECT_EQ(dialog.width, 410);
-  // The preview shows the page.
-  EXPECT_TRUE(WaitFor([&] { return x_.Share(dialog, kPage) > 0.1; }));
-
-  // Save and Report is the right one of the two orange buttons (30 high).
-  std::pair<int, int> edge;
-  ASSERT_TRUE(WaitFor([&] {
-    edge = LowestOrangeOnTheRight(dialog);
-    return edge.first > 0;
-  }));
-  ASSERT_FALSE(test_support::Exists(desktop()));
-  x_.Click(edge.first, edge.second - 14);
-
-  const XWindow report = Titled(client, kReportTitle);
-  ASSERT_NE(report, 0u);
-  const Rect form = x_.Geometry(report);
-  EXPECT_TRUE(WaitFor([&] { return x_.Share(form, kPage) > 0.01; })) << "the picture's tile";
-  std::vector<std::string> saved;
-  for (const auto& entry : std::filesystem::directory_iterator(desktop()))
-    saved.push_back(entry.path().extension());
-  EXPECT_EQ(saved, std::vector<std::string>{".jpg"});
-
-  client.Signal(SIGTERM);
-  ExpectCleanExit(client);
 }
 
 // On a 1024 x 576 screen the window takes the screen and its minimum size

@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
+
+#include "tests/client/x_session.h"
 
 extern char** environ;
 
@@ -37,7 +40,10 @@ void ReapExited() {
   }
 }
 
-std::vector<std::string> Environment(const std::vector<std::pair<std::string, std::string>>& set) {
+// This process's environment with the given variables set, or unset where
+// the value is null.
+std::vector<std::string> Environment(
+    const std::vector<std::pair<std::string, std::optional<std::string>>>& set) {
   std::vector<std::string> result;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
@@ -48,7 +54,8 @@ std::vector<std::string> Environment(const std::vector<std::pair<std::string, st
       result.push_back(text);
   }
   for (const auto& [name, value] : set)
-    result.push_back(name + "=" + value);
+    if (value)
+      result.push_back(name + "=" + *value);
   return result;
 }
 
@@ -156,7 +163,7 @@ ClientProcess::ClientProcess(const ClientInstall& install,
                              const std::string& display)
     : errors_path_(install.dir().Path("client_errors.txt")) {
   prctl(PR_SET_CHILD_SUBREAPER, 1);
-  std::vector<std::pair<std::string, std::string>> set = {
+  std::vector<std::pair<std::string, std::optional<std::string>>> set = {
       {"XDG_DATA_HOME", install.data_home()},
       {"XDG_STATE_HOME", install.state_home()},
       {"XDG_RUNTIME_DIR", install.runtime_dir()},
@@ -172,7 +179,9 @@ ClientProcess::ClientProcess(const ClientInstall& install,
     set.erase(std::remove_if(set.begin(), set.end(),
                              [&](const auto& item) { return item.first == name; }),
               set.end());
-    set.emplace_back(name, entry.substr(equals + 1));
+    set.emplace_back(name, equals == std::string::npos
+                               ? std::nullopt
+                               : std::optional<std::string>(entry.substr(equals + 1)));
   }
   pid_ = Spawn({install.program()}, Environment(set), errors_path_);
 }
@@ -234,7 +243,12 @@ bool NoProcessLeft(int timeout_ms) {
   }
 }
 
-OwnXServer::OwnXServer(int width, int height) {
+bool WindowManagerWanted() {
+  const char* wanted = getenv("QUORVAT_TEST_WINDOW_MANAGER");
+  return wanted && std::string(wanted) == "openbox";
+}
+
+OwnXServer::OwnXServer(int width, int height, bool window_manager) {
   int fds[2];
   if (pipe(fds) != 0)
     return;
@@ -254,11 +268,29 @@ OwnXServer::OwnXServer(int width, int height) {
   while (read(fds[0], &c, 1) == 1 && c != '\n')
     number += c;
   close(fds[0]);
-  if (!number.empty())
+  if (number.empty() || !window_manager) {
+    display_ = number.empty() ? "" : ":" + number;
+    return;
+  }
+  std::vector<std::string> environment;
+  for (const std::string& entry : inherited)
+    if (entry.rfind("DISPLAY=", 0) != 0)
+      environment.push_back(entry);
+  environment.push_back("DISPLAY=:" + number);
+  window_manager_ = Spawn({"/usr/bin/openbox", "--sm-disable"}, environment, "/dev/null");
+  if (window_manager_ > 0)
+    g_own_servers.insert(window_manager_);
+  XSession x(":" + number);
+  if (x.ok() && WaitFor([&] { return x.WindowManagerRuns(); }))
     display_ = ":" + number;
 }
 
 OwnXServer::~OwnXServer() {
+  if (window_manager_ > 0) {
+    kill(window_manager_, SIGTERM);
+    waitpid(window_manager_, nullptr, 0);
+    g_own_servers.erase(window_manager_);
+  }
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);

@@ -35,6 +35,7 @@ class ClientInstall {
 };
 
 // The client running from an install, on $DISPLAY or the given display.
+// Each entry of `environment` is "NAME=value", or "NAME" to leave NAME unset.
 // The test process is the subreaper of what the client starts, so that
 // processes it leaves behind are seen (and ended) here.
 class ClientProcess {
@@ -72,19 +73,28 @@ std::vector<pid_t> ChildrenOf(pid_t parent);
 // timeout_ms; those still there afterwards are killed.
 bool NoProcessLeft(int timeout_ms = 5000);
 
-// An X server of its own with one screen of the given size.
+// Whether the desktops of this run have a window manager: the client's
+// end-to-end tests run on bare X servers and, with
+// QUORVAT_TEST_WINDOW_MANAGER=openbox, under openbox.
+bool WindowManagerWanted();
+
+// An X server of its own with one screen of the given size, with openbox
+// managing its windows when asked for (and then only once it manages them).
 class OwnXServer {
  public:
-  OwnXServer(int width, int height);
+  OwnXServer(int width, int height, bool window_manager = WindowManagerWanted());
   ~OwnXServer();
   OwnXServer(const OwnXServer&) = delete;
   OwnXServer& operator=(const OwnXServer&) = delete;
 
-  // ":N", empty when the server did not start.
+  // ":N", empty when the server (or the asked-for window manager) did not
+  // start.
   const std::string& display() const { return display_; }
+  bool has_window_manager() const { return window_manager_ > 0; }
 
  private:
   pid_t pid_ = -1;
+  pid_t window_manager_ = -1;
   std::string display_;
 };
 

@@ -37,35 +37,101 @@ XSession::~XSession() {
     XCloseDisplay(display_);
 }
 
-std::vector<XWindow> XSession::WindowsOf(int pid) const {
-  std::vector<XWindow> found;
+bool XSession::WindowManagerRuns() const {
+  const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  const bool runs =
+      XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
+                         &type, &format, &items, &after, &data) == Success &&
+      data && items == 1;
+  if (data)
+    XFree(data);
+  return runs;
+}
+
+namespace {
+
+// The process that says it owns the window; 0 when it says nothing.
+long WindowPid(Display* display, Window window) {
+  const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                         &items, &after, &data) == Success &&
+      data && items == 1)
+    pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+  if (data)
+    XFree(data);
+  return pid;
+}
+
+std::vector<Window> Children(Display* display, Window window) {
   Window root_return, parent_return;
   Window* children = nullptr;
   unsigned int count = 0;
-  XSync(display_, False);
-  if (!XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent_return, &children,
-                  &count))
-    return found;
-  const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
-  for (unsigned int i = 0; i < count; ++i) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display_, children[i], &attributes) ||
-        attributes.map_state != IsViewable)
-      continue;
-    Atom type;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
-                           &format, &items, &after, &data) == Success &&
-        data && items == 1 && static_cast<int>(*reinterpret_cast<unsigned long*>(data)) == pid)
-      found.push_back(children[i]);
-    if (data)
-      XFree(data);
-  }
+  std::vector<Window> found;
+  if (XQueryTree(display, window, &root_return, &parent_return, &children, &count))
+    found.assign(children, children + count);
   if (children)
     XFree(children);
   return found;
+}
+
+bool Viewable(Display* display, Window window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// The window of `pid` in a viewable top-level window, looking through a
+// window manager's frame (two levels at most).
+Window ClientWindowIn(Display* display, Window window, long pid, int depth) {
+  if (!Viewable(display, window))
+    return 0;
+  if (WindowPid(display, window) == pid)
+    return window;
+  if (depth == 0)
+    return 0;
+  for (Window child : Children(display, window))
+    if (Window found = ClientWindowIn(display, child, pid, depth - 1))
+      return found;
+  return 0;
+}
+
+}  // namespace
+
+std::vector<XWindow> XSession::WindowsOf(int pid) const {
+  std::vector<XWindow> found;
+  XSync(display_, False);
+  for (Window top : Children(display_, DefaultRootWindow(display_)))
+    if (Window window = ClientWindowIn(display_, top, pid, 2))
+      found.push_back(window);
+  return found;
+}
+
+bool XSession::FullScreen(XWindow window) const {
+  const Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
+  const Atom full = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  bool result = false;
+  if (XGetWindowProperty(display_, window, state, 0, 32, False, XA_ATOM, &type, &format, &items,
+                         &after, &data) == Success &&
+      data) {
+    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < items; ++i)
+      result |= atoms[i] == full;
+  }
+  if (data)
+    XFree(data);
+  return result;
 }
 
 std::string XSession::Title(XWindow window) const {
@@ -143,13 +209,29 @@ std::vector<Rgb> XSession::Pixels(const Rect& area) const {
   return pixels;
 }
 
-void XSession::Click(int x, int y) {
+void XSession::MovePointer(int x, int y) {
   XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
   XSync(display_, False);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+void XSession::Click(int x, int y) {
+  MovePointer(x, y);
   XTestFakeButtonEvent(display_, 1, True, CurrentTime);
   XSync(display_, False);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XSession::Drag(int x, int y, int to_x, int to_y) {
+  constexpr int kSteps = 10;
+  MovePointer(x, y);
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  XSync(display_, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int step = 1; step <= kSteps; ++step)
+    MovePointer(x + (to_x - x) * step / kSteps, y + (to_y - y) * step / kSteps);
   XTestFakeButtonEvent(display_, 1, False, CurrentTime);
   XSync(display_, False);
 }

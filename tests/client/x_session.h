@@ -38,9 +38,14 @@ class XSession {
   XSession& operator=(const XSession&) = delete;
 
   bool ok() const { return display_ != nullptr; }
+  // A window manager has taken the screen.
+  bool WindowManagerRuns() const;
 
-  // Mapped top-level windows of process `pid`, in stacking order.
+  // Mapped top-level windows of process `pid`, in stacking order (inside
+  // the frames of a window manager, when one runs).
   std::vector<XWindow> WindowsOf(int pid) const;
+  // The window manager shows the window full screen.
+  bool FullScreen(XWindow window) const;
   std::string Title(XWindow window) const;
   // In root coordinates.
   Rect Geometry(XWindow window) const;
@@ -54,7 +59,10 @@ class XSession {
   // The area's pixels row by row; empty when it cannot be read.
   std::vector<Rgb> Pixels(const Rect& area) const;
 
+  void MovePointer(int x, int y);
   void Click(int x, int y);
+  // Press at (x, y), move to (to_x, to_y) in steps, release.
+  void Drag(int x, int y, int to_x, int to_y);
   void Key(const char* keysym_name);
   // What a window manager sends when the user closes the window.
   void RequestClose(XWindow window);

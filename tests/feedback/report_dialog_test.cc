@@ -1,16 +1,22 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -25,6 +31,7 @@
 #include "tests/client_ui/ui_session.h"
 #include "tests/feedback/browser_host_env.h"
 #include "tests/feedback/feedback_test_env.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_server.h"
 
 namespace {
@@ -366,6 +373,83 @@ TEST_F(ReportDialogTest, ADialogClosedAtOnceLeavesNothingRunning) {
         [&] { return suite->server.RequestCount(kCategoryPath) > asked; }, 5000));
   }
   ui_session::Settle(600);
+}
+
+// The darkest grey that the screen shows in the widget.
+int Darkest(QWidget* widget) {
+  const QImage image =
+      ui_session::Grab(QRect(widget->mapToGlobal(QPoint(2, 2)), widget->size() - QSize(4, 4)));
+  int darkest = 255;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  return darkest;
+}
+
+// Typed text reads clearly darker than the placeholder, and the consent
+// line shows whole in the system's font.
+TEST_F(ReportDialogTest, TypedTextStandsOutAndTheConsentLineShowsWhole) {
+  ServeCategories(500, "");
+  auto dialog = Open();
+  ASSERT_TRUE(ui_session::ShowAndWait(dialog.get()));
+  auto* edit = dialog->findChild<QTextEdit*>("textAdvice");
+  const int placeholder = Darkest(edit);
+  edit->setPlainText("The timer stops");
+  ui_session::Settle(100);
+  const int typed = Darkest(edit);
+  EXPECT_LE(typed, 0x80);
+  EXPECT_GE(placeholder - typed, 40);
+
+  auto* box = dialog->findChild<QCheckBox*>("checkBox");
+  QStyleOptionButton option;
+  option.initFrom(box);
+  option.text = box->text();
+  const QRect text_area = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+  const QSize needed = box->fontMetrics().size(Qt::TextShowMnemonic, box->text());
+  EXPECT_LE(needed.width(), text_area.width());
+  EXPECT_LE(needed.height(), box->height());
+  EXPECT_LE(box->geometry().right(), dialog->rect().right());
+}
+
+// "Upload image" looks for pictures where the user keeps them: the Pictures
+// folder the user folders name, else home.
+TEST_F(ReportDialogTest, ThePictureDialogOpensInThePicturesFolderElseHome) {
+  ServeCategories(500, "");
+  const test_support::TempDir home;
+  const client_test::ScopedEnv home_env("HOME", home.path().c_str());
+  const std::string user_dirs = suite->folders.root().toStdString() + "config/user-dirs.dirs";
+  const std::string kept = test_support::ReadFile(user_dirs);
+  const QString pictures = QString::fromStdString(home.Path("Bilder"));
+  test_support::WriteFile(user_dirs, "XDG_PICTURES_DIR=\"" + pictures.toStdString() + "\"\n");
+  const struct {
+    const char* name;
+    bool made;
+    QString opened;
+  } cases[] = {
+      {"Pictures missing", false, QString::fromStdString(home.path())},
+      {"Pictures there", true, pictures},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.made)
+      QDir().mkpath(pictures);
+    auto dialog = Open();
+    ASSERT_TRUE(ui_session::ShowAndWait(dialog.get()));
+    QString opened;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        opened = files->directory().absolutePath();
+        files->reject();
+      }
+    });
+    poll.start(50);
+    WidgetImagePreviewFull* tile = dialog->tiles().front();
+    ui_session::Click(tile->mapToGlobal(tile->rect().center()));
+    EXPECT_TRUE(ui_session::WaitUntil([&] { return !opened.isEmpty(); }, 5000));
+    EXPECT_EQ(opened, QDir(c.opened).absolutePath());
+  }
+  test_support::WriteFile(user_dirs, kept);
 }
 
 }  // namespace

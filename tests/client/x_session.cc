@@ -37,34 +37,55 @@ XSession::~XSession() {
     XCloseDisplay(display_);
 }
 
-std::vector<XWindow> XSession::WindowsOf(int pid) const {
-  std::vector<XWindow> found;
+namespace {
+
+std::vector<Window> XChildrenOf(Display* display, Window window) {
   Window root_return, parent_return;
   Window* children = nullptr;
   unsigned int count = 0;
-  XSync(display_, False);
-  if (!XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent_return, &children,
-                  &count))
-    return found;
-  const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
-  for (unsigned int i = 0; i < count; ++i) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display_, children[i], &attributes) ||
-        attributes.map_state != IsViewable)
-      continue;
-    Atom type;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
-                           &format, &items, &after, &data) == Success &&
-        data && items == 1 && static_cast<int>(*reinterpret_cast<unsigned long*>(data)) == pid)
-      found.push_back(children[i]);
-    if (data)
-      XFree(data);
-  }
+  std::vector<Window> found;
+  if (XQueryTree(display, window, &root_return, &parent_return, &children, &count))
+    found.assign(children, children + count);
   if (children)
     XFree(children);
+  return found;
+}
+
+// The window's _NET_WM_PID; -1 without one.
+int PidOf(Display* display, Window window) {
+  const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  int pid = -1;
+  if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                         &items, &after, &data) == Success &&
+      data && items == 1)
+    pid = static_cast<int>(*reinterpret_cast<unsigned long*>(data));
+  if (data)
+    XFree(data);
+  return pid;
+}
+
+}  // namespace
+
+std::vector<XWindow> XSession::WindowsOf(int pid) const {
+  std::vector<XWindow> found;
+  XSync(display_, False);
+  for (Window top : XChildrenOf(display_, DefaultRootWindow(display_))) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, top, &attributes) || attributes.map_state != IsViewable)
+      continue;
+    // A window manager's frame holds the client's window.
+    std::vector<Window> candidates{top};
+    if (PidOf(display_, top) < 0)
+      candidates = XChildrenOf(display_, top);
+    for (Window window : candidates)
+      if (PidOf(display_, window) == pid && XGetWindowAttributes(display_, window, &attributes) &&
+          attributes.map_state == IsViewable)
+        found.push_back(window);
+  }
   return found;
 }
 
@@ -148,6 +169,17 @@ void XSession::Key(const char* keysym_name) {
   const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym_name));
   XTestFakeKeyEvent(display_, code, True, CurrentTime);
   XTestFakeKeyEvent(display_, code, False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XSession::Chord(const std::vector<const char*>& keysym_names) {
+  std::vector<KeyCode> codes;
+  for (const char* name : keysym_names)
+    codes.push_back(XKeysymToKeycode(display_, XStringToKeysym(name)));
+  for (KeyCode code : codes)
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+  for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+    XTestFakeKeyEvent(display_, *code, False, CurrentTime);
   XSync(display_, False);
 }
 

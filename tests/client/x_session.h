@@ -39,7 +39,8 @@ class XSession {
 
   bool ok() const { return display_ != nullptr; }
 
-  // Mapped top-level windows of process `pid`, in stacking order.
+  // Mapped top-level windows of process `pid`, in stacking order (inside
+  // their frames when a window manager runs).
   std::vector<XWindow> WindowsOf(int pid) const;
   std::string Title(XWindow window) const;
   // In root coordinates.
@@ -54,6 +55,8 @@ class XSession {
 
   void Click(int x, int y);
   void Key(const char* keysym_name);
+  // Keys held down together, as "Alt_L" + "F4", released in reverse.
+  void Chord(const std::vector<const char*>& keysym_names);
   // What a window manager sends when the user closes the window.
   void RequestClose(XWindow window);
 

@@ -372,8 +372,8 @@ TEST_F(SimpleHandlerTest, PageIsDrawnAtTheDeviceScaleOfItsView) {
         << step.ratio;
     EXPECT_TRUE(PumpUntil([&] {
       return Evaluate(view, "devicePixelRatio + ' ' + innerWidth + 'x' + innerHeight") == step.page;
-    })) << step.ratio << ": "
-        << Evaluate(view, "devicePixelRatio + ' ' + innerWidth + 'x' + innerHeight");
+    })) << step.ratio
+        << ": " << Evaluate(view, "devicePixelRatio + ' ' + innerWidth + 'x' + innerHeight");
     EXPECT_EQ(webkit_web_view_get_zoom_level(view), 1.0);
   }
   handler->reposCefBrowser(0, 0, 300, 200, 1.0f);

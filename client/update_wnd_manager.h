@@ -17,8 +17,8 @@ class QMainWindow;
 // window is told to the user, to whom the next check offers the update
 // again (a forced one too: the client goes on meanwhile). Once the install
 // has started and the progress window closed on a success, the client
-// closes all its windows without asking. Lives as long as its main window, the parent of
-// every window it opens.
+// closes all its windows without asking. Lives as long as its main window,
+// the parent of every window it opens.
 class CUpdateWndManager : public QObject, public IUpdateWndInterfaceQT {
   Q_OBJECT
 

@@ -11,6 +11,8 @@
 namespace webhost {
 namespace {
 
+constexpr float kLargestScale = 16;
+
 Display* XDisplay() {
   return gdk_x11_display_get_xdisplay(gdk_display_get_default());
 }
@@ -110,7 +112,7 @@ void BrowserWindow::SetDeviceScale(float ratio) {
   GdkDisplay* display = gdk_display_get_default();
   if (!GDK_IS_X11_DISPLAY(display))
     return;
-  const int scale = ratio > 1 ? static_cast<int>(std::lround(ratio)) : 1;
+  const int scale = ratio > 1 ? static_cast<int>(std::lround(std::min(ratio, kLargestScale))) : 1;
   // Setting it again would resize every window for nothing.
   GdkScreen* screen = gdk_display_get_default_screen(display);
   if (gdk_window_get_scale_factor(gdk_screen_get_root_window(screen)) == scale)

@@ -365,8 +365,9 @@ TEST_F(SimpleHandlerTest, PageIsDrawnAtTheDeviceScaleOfItsView) {
     std::pair<int, int> physical;
     const char* page;
   };
-  for (const Step& step : {Step{2.0f, {600, 400}, "2 300x200"}, Step{1.0f, {300, 200}, "1 300x200"},
-                           Step{1.8f, {540, 360}, "2 270x180"}}) {
+  for (const Step& step :
+       {Step{2.0f, {600, 400}, "2 300x200"}, Step{1.0f, {300, 200}, "1 300x200"},
+        Step{1.8f, {540, 360}, "2 270x180"}, Step{0.0f, {300, 200}, "1 300x200"}}) {
     handler->reposCefBrowser(0, 0, 300, 200, step.ratio);
     EXPECT_TRUE(PumpUntil([&] { return webhost_test::XWindowSize(browser) == step.physical; }))
         << step.ratio;
@@ -376,7 +377,6 @@ TEST_F(SimpleHandlerTest, PageIsDrawnAtTheDeviceScaleOfItsView) {
         << ": " << Evaluate(view, "devicePixelRatio + ' ' + innerWidth + 'x' + innerHeight");
     EXPECT_EQ(webkit_web_view_get_zoom_level(view), 1.0);
   }
-  handler->reposCefBrowser(0, 0, 300, 200, 1.0f);
   handler->RegisterObserver(nullptr);
 }
 

@@ -200,6 +200,10 @@ bool CefView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == watched_top_level_ &&
       (event->type() == QEvent::Move || event->type() == QEvent::Resize) && handler())
     handler()->notifyMoveOrResizeStarted();
+  // On a screen of another scale the page is drawn anew at that scale, once
+  // Qt has moved its own windows there.
+  if (watched == watched_top_level_ && event->type() == QEvent::ScreenChangeInternal)
+    QMetaObject::invokeMethod(this, &CefView::slotsResize, Qt::QueuedConnection);
   return QWidget::eventFilter(watched, event);
 }
 

@@ -1,5 +1,8 @@
 #include "client/update/dialog_updating.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
+
 #include "client/update/chosen_text.h"
 #include "client/util/util_skin.h"
 #include "client/update/update_chrome.h"
@@ -16,7 +19,7 @@ constexpr char kProgressStyle[] =
 }  // namespace
 
 DialogUpdating::DialogUpdating(QWidget* parent, bool force)
-    : CDialogBase(parent), ui_(new Ui_DialogUpdating) {
+    : CDialogBase(parent), ui_(new Ui_DialogUpdating), force_(force) {
   ui_->setupUi(this);
   handler_ = AttachUpdateChrome(this, ui_, !force);
 
@@ -54,6 +57,22 @@ void DialogUpdating::showFigures(qint64 percent, qint64 doneKb, qint64 totalKb) 
 
 void DialogUpdating::paintEvent(QPaintEvent* event) {
   handler_->paintBackgroudStyleAsNormal(event);
+}
+
+void DialogUpdating::keyPressEvent(QKeyEvent* event) {
+  if (force_ && event->matches(QKeySequence::Cancel))
+    event->accept();
+  else
+    CDialogBase::keyPressEvent(event);
+}
+
+// Only the user's close is refused: the client's own (closing all windows)
+// still closes a forced one.
+void DialogUpdating::closeEvent(QCloseEvent* event) {
+  if (force_ && event->spontaneous())
+    event->ignore();
+  else
+    CDialogBase::closeEvent(event);
 }
 
 bool DialogUpdating::nativeEvent(const QByteArray& eventType, void* message, long* result) {

@@ -6,8 +6,10 @@
 class Ui_DialogUpdating;
 class WindowHandler;
 
-// The download's progress. "btnUpdatingCancel", the caption's close button
-// and Escape reject; a forced download has neither button, only Escape.
+// The download's progress. "btnUpdatingCancel", the caption's close button,
+// the window manager's close and Escape reject. A forced download has
+// neither button, and Escape and the window manager's close do nothing:
+// only the download's end closes it.
 class DialogUpdating : public CDialogBase {
   Q_OBJECT
 
@@ -24,6 +26,8 @@ class DialogUpdating : public CDialogBase {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
 
  private:
@@ -31,6 +35,7 @@ class DialogUpdating : public CDialogBase {
 
   Ui_DialogUpdating* ui_;
   WindowHandler* handler_;
+  bool force_;
 };
 
 #endif  // CLIENT_DIALOG_UPDATING_H_

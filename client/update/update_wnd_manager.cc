@@ -5,9 +5,11 @@
 
 #include <utility>
 
+#include "client/dialogs/dialog_message_box.h"
 #include "client/log_config/quality_events.h"
 #include "client/util/app_flags.h"
 #include "client/util/close_every_window.h"
+#include "client/update/chosen_text.h"
 #include "client/update/dialog_update.h"
 #include "client/update/dialog_updated.h"
 #include "client/update/dialog_updating.h"
@@ -98,7 +100,9 @@ void CUpdateWndManager::slot_updateProgressBegin(bool bforce) {
   RecordQualityEvent(kProgress, "slot_updateProgressBegin");
   auto* dialog = new DialogUpdating(main_window_, bforce);
   QPointer<DialogUpdating> guard(dialog);
+  QPointer<CUpdateWndManager> self(this);
   g_updatingWnd = dialog;
+  download_failed_ = false;
   connect(dialog, &QObject::destroyed, &ForgetUpdatingWindow);
   dialog->ResetUpdateProgress();
   const int result = dialog->exec();
@@ -110,6 +114,13 @@ void CUpdateWndManager::slot_updateProgressBegin(bool bforce) {
     }
   }
   delete guard.data();
+  if (self && download_failed_) {
+    download_failed_ = false;
+    DialogMessageBox::critical(
+        main_window_, Util_ChosenText("Update", "升级"),
+        Util_ChosenText("The update could not be downloaded. It will be offered again.",
+                        "更新下载失败，之后会再次提示升级。"));
+  }
 }
 
 int CUpdateWndManager::showUpdateProgress(long long total, long long done, long long speed) {
@@ -127,9 +138,11 @@ int CUpdateWndManager::showUpdateProgress(long long total, long long done, long 
 int CUpdateWndManager::showUpdateError(const char* message) {
   const QByteArray event = "showUpdateError : " + QByteArray(message ? message : "");
   RecordQualityEvent(kProgress, event.constData());
-  onGuiThread([] {
-    if (g_updatingWnd)
-      g_updatingWnd->reject();
+  onGuiThread([this] {
+    if (!g_updatingWnd)
+      return;
+    download_failed_ = true;
+    g_updatingWnd->reject();
   });
   return 0;
 }

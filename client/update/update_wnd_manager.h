@@ -13,10 +13,12 @@ class QMainWindow;
 // report may come from any thread: the progress values always reach the
 // progress window open at that time through the GUI thread's queue, and
 // the start, error, success and install-started reports act on the GUI
-// thread (at once when they come there). Once the install has started and
-// the progress window closed on a success, the client closes all its
-// windows without asking. Lives as long as its main window, the parent of
-// every window it opens.
+// thread (at once when they come there). An error that ends the progress
+// window is told to the user, to whom the next check offers the update
+// again (a forced one too: the client goes on meanwhile). Once the install
+// has started and the progress window closed on a success, the client
+// closes all its windows without asking. Lives as long as its main window,
+// the parent of every window it opens.
 class CUpdateWndManager : public QObject, public IUpdateWndInterfaceQT {
   Q_OBJECT
 
@@ -39,7 +41,7 @@ class CUpdateWndManager : public QObject, public IUpdateWndInterfaceQT {
 
  public slots:
   // Runs the progress window; a run that ends other than by a success
-  // cancels and resets the update.
+  // cancels and resets the update, and one that an error ended says so.
   void slot_updateProgressBegin(bool bforce);
   void slot_updateInstallSuccess();
 
@@ -54,6 +56,8 @@ class CUpdateWndManager : public QObject, public IUpdateWndInterfaceQT {
   QMainWindow* main_window_;
   bool progress_window_closed_ = false;
   bool install_started_ = false;
+  // An error report has ended the open progress window.
+  bool download_failed_ = false;
 };
 
 #endif  // CLIENT_UPDATE_WND_MANAGER_H_

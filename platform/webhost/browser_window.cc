@@ -6,11 +6,14 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/webhost/host_settings.h"
 
 namespace webhost {
 namespace {
+
+constexpr float kLargestScale = 16;
 
 Display* XDisplay() {
   return gdk_x11_display_get_xdisplay(gdk_display_get_default());
@@ -101,8 +104,27 @@ void BrowserWindow::SetBounds(int x, int y, int width, int height) {
   x_ = std::max(0, x);
   y_ = std::max(0, y);
   const int scale = ScaleFactor(window_);
+  // The request may still be unsent when the client destroys the parent,
+  // and this window with it.
+  XErrorTrap trap;
   gtk_window_move(GTK_WINDOW(window_), x_ / scale, y_ / scale);
   gtk_window_resize(GTK_WINDOW(window_), std::max(1, width / scale), std::max(1, height / scale));
+}
+
+void BrowserWindow::SetDeviceScale(float ratio) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!GDK_IS_X11_DISPLAY(display))
+    return;
+  const int scale = ratio > 1 ? static_cast<int>(std::lround(std::min(ratio, kLargestScale))) : 1;
+  // Setting it again would resize every window for nothing.
+  GdkScreen* screen = gdk_display_get_default_screen(display);
+  if (gdk_window_get_scale_factor(gdk_screen_get_root_window(screen)) == scale)
+    return;
+  // The engine re-places the foreign windows it knows at the new scale: the
+  // parents followed here sit at (0, 0) of their own parents, so they stay;
+  // one the client has just destroyed only fails.
+  XErrorTrap trap;
+  gdk_x11_display_set_window_scale(display, scale);
 }
 
 void BrowserWindow::Focus() {

@@ -45,6 +45,11 @@ class BrowserWindow {
   // Takes the window out of its parent, so that the parent may be destroyed.
   void Detach();
   void SetBounds(int x, int y, int width, int height);
+  // Draws the page at the device scale of the client's window that holds it
+  // (its device pixel ratio, rounded to a whole scale of at least 1). The
+  // engine keeps one scale for the whole display, so every browser window
+  // of the process takes the last one set.
+  static void SetDeviceScale(float ratio);
   // Gives the page the keyboard.
   void Focus();
   // While closing, a before-unload question is answered "leave".

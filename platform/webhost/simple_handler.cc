@@ -128,6 +128,7 @@ void CefSimplehandler::reposCefBrowser(int x, int y, int width, int height, floa
     return;
   if (!(ratio > 0))
     ratio = 1;
+  webhost::BrowserWindow::SetDeviceScale(ratio);
   host_->window()->SetBounds(Scaled(x, ratio), Scaled(y, ratio), Scaled(width, ratio),
                              Scaled(height, ratio));
 }

@@ -54,7 +54,8 @@ class CefSimplehandler {
   bool hasBrowser();
   void notifyMoveOrResizeStarted();
   // Position and size in the native view's units; ratio: its device pixel
-  // ratio.
+  // ratio, at which the page is drawn (rounded to a whole scale, one for
+  // every browser of the process; the zoom stays as it is).
   void reposCefBrowser(int x, int y, int width, int height, float ratio);
   // Sets the page zoom (0.25 to 5); the size is the view's.
   void ZoomPage(int width, int height, float zoom);

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -23,7 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// X servers of the tests are children too, but no client's.
+// X servers and window managers of the tests are children too, but no
+// client's.
 std::set<pid_t> g_own_servers;
 
 // Children of this process that a test's own X servers are not.
@@ -291,6 +294,61 @@ OwnXServer::~OwnXServer() {
     waitpid(window_manager_, nullptr, 0);
     g_own_servers.erase(window_manager_);
   }
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    g_own_servers.erase(pid_);
+  }
+}
+
+namespace {
+
+// A window manager announces itself with this property on the root window.
+bool WindowManagerOn(const std::string& display) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection)
+    return false;
+  const Atom check = XInternAtom(connection, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(connection, DefaultRootWindow(connection), check, 0, 1, False,
+                         AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+      data && items == 1;
+  if (data)
+    XFree(data);
+  XCloseDisplay(connection);
+  return found;
+}
+
+}  // namespace
+
+OwnWindowManager::OwnWindowManager(const std::string& display) {
+  if (display.empty())
+    return;
+  // A home of its own, so that no user's configuration changes its keys.
+  pid_ = Spawn({"/usr/bin/openbox", "--sm-disable"},
+               Environment({{"DISPLAY", display},
+                            {"HOME", home_.path()},
+                            {"XDG_CONFIG_HOME", home_.Path("config")}}),
+               home_.Path("errors"));
+  if (pid_ <= 0)
+    return;
+  g_own_servers.insert(pid_);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!(running_ = WindowManagerOn(display)) && std::chrono::steady_clock::now() < end) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      g_own_servers.erase(pid_);
+      pid_ = -1;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+OwnWindowManager::~OwnWindowManager() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);

@@ -98,6 +98,24 @@ class OwnXServer {
   std::string display_;
 };
 
+// A window manager (openbox, with its stock configuration) on a display,
+// for as long as the object lives. Alt+F4 closes the focused window.
+class OwnWindowManager {
+ public:
+  explicit OwnWindowManager(const std::string& display);
+  ~OwnWindowManager();
+  OwnWindowManager(const OwnWindowManager&) = delete;
+  OwnWindowManager& operator=(const OwnWindowManager&) = delete;
+
+  // True once it manages the display's windows.
+  bool running() const { return running_; }
+
+ private:
+  test_support::TempDir home_;
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
+
 }  // namespace client_test
 
 #endif  // TESTS_CLIENT_CLIENT_RUN_H_

@@ -243,6 +243,17 @@ void XSession::Key(const char* keysym_name) {
   XSync(display_, False);
 }
 
+void XSession::Chord(const std::vector<const char*>& keysym_names) {
+  std::vector<KeyCode> codes;
+  for (const char* name : keysym_names)
+    codes.push_back(XKeysymToKeycode(display_, XStringToKeysym(name)));
+  for (KeyCode code : codes)
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+  for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+    XTestFakeKeyEvent(display_, *code, False, CurrentTime);
+  XSync(display_, False);
+}
+
 void XSession::RequestClose(XWindow window) {
   XEvent event = {};
   event.xclient.type = ClientMessage;

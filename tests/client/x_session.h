@@ -64,6 +64,8 @@ class XSession {
   // Press at (x, y), move to (to_x, to_y) in steps, release.
   void Drag(int x, int y, int to_x, int to_y);
   void Key(const char* keysym_name);
+  // Keys held down together, as "Alt_L" + "F4", released in reverse.
+  void Chord(const std::vector<const char*>& keysym_names);
   // What a window manager sends when the user closes the window.
   void RequestClose(XWindow window);
 

@@ -1,7 +1,9 @@
 // The update windows over the real update controller, the real updater and a
 // local HTTPS update server: the user's answers, the download seen in the
-// progress window, its cancel, and the install that closes the client.
+// progress window, its cancel, its failure, and the install that closes the
+// client.
 
+#include <QLabel>
 #include <QProgressBar>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "client/util/app_flags.h"
+#include "client/dialogs/dialog_message_box.h"
 #include "client/update/dialog_update.h"
 #include "client/update/dialog_updating.h"
 #include "client/update/update_wnd_manager.h"
@@ -151,6 +154,40 @@ TEST_F(UpdateRoadTest, CancellingTheDownloadStopsItAndTheNextCheckRuns) {
   EXPECT_EQ(events_.messages("update_progress"),
             (Strings{"showUpdateMsg", "updateProgressBegin", "slot_updateProgressBegin",
                      "showUpdateMsg"}));
+}
+
+TEST_F(UpdateRoadTest, AFailedDownloadIsToldAndTheNextCheckOffersItAgain) {
+  for (const AnswerCase& c :
+       {AnswerCase{"normal", "prompt", {}, 0}, AnswerCase{"forced", "force", {}, 0}}) {
+    server_.Reply("/check", 200,
+                  updater_test::UpdateAnswer(c.strategy, "2.0.0", server_.Url("/missing")),
+                  "application/json");
+    QString told;
+    Script script;
+    script.onModal<DialogUpdate>([](DialogUpdate& d) { update_ui::ClickChild(d, "btnUpdate"); })
+        .onModal<DialogMessageBox>([&](DialogMessageBox& box) {
+          told = box.findChild<QLabel*>("lblTip")->text();
+          update_ui::ClickChild(box, "btnOk");
+        });
+    CAppUpdate* update = Check();
+    ASSERT_TRUE(Run(script, [&] { return update->status() == Status::kIdle; })) << c.name;
+    EXPECT_EQ(told, "The update could not be downloaded. It will be offered again.") << c.name;
+    EXPECT_EQ(main_->closes, 0) << c.name << ": the client goes on";
+    EXPECT_EQ(install_.quits(), 0) << c.name;
+
+    bool offered = false;
+    Script again;
+    again.onModal<DialogUpdate>([&](DialogUpdate& d) {
+      offered = true;
+      d.reject();
+    });
+    update->check_updates(manager_, false);
+    ASSERT_TRUE(Run(again, [&] { return update->status() == Status::kIdle; })) << c.name;
+    EXPECT_TRUE(offered) << c.name;
+    CAppUpdate::PureInstance();
+    Renew();
+  }
+  EXPECT_EQ(updater_test::ReadTree(install_.bundle()), kOldApp);
 }
 
 }  // namespace

@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "client/update/dialog_update.h"
 #include "client/update/dialog_updated.h"
 #include "client/update/dialog_updating.h"
 #include "client/chrome/group_push_button.h"
 #include "tests/client_update/update_ui.h"
+
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -91,19 +95,51 @@ TEST_F(UpdateWindowsTest, BarFillsAsTheDownloadAdvances) {
   EXPECT_NEAR(update_ui::FilledShare(bar), 0.75, 0.05);
 }
 
-TEST_F(UpdateWindowsTest, ForcedDownloadOffersNoWayOutButEscape) {
+// What a window manager sends when the user closes the window.
+void WindowManagerClose(QWidget& window) {
+  Display* display = static_cast<Display*>(ui_session::XDisplay());
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window.winId();
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window.winId(), False, NoEventMask, &event);
+  XFlush(display);
+}
+
+// Escape and the window manager's close end a normal download's window;
+// a forced one stays until the client itself closes it.
+TEST_F(UpdateWindowsTest, ForcedDownloadOffersNoWayOut) {
   DialogUpdating normal(nullptr, false);
   EXPECT_TRUE(Shown(normal, "btnUpdatingCancel"));
   EXPECT_EQ(normal.findChildren<CGroupPushButton*>().size(), 1);
   EXPECT_EQ(Text(normal, "lblDownloading"), "Downloading");
   EXPECT_EQ(Text(normal, "lblDownloadtime"), "It may take a few minutes. Please wait.");
-
   DialogUpdating forced(nullptr, true);
   EXPECT_FALSE(Shown(forced, "btnUpdatingCancel"));
   EXPECT_TRUE(forced.findChildren<CGroupPushButton*>().isEmpty());
-  update_ui::Script script;
-  script.onModal<DialogUpdating>(update_ui::PressEscape).start();
-  EXPECT_EQ(forced.exec(), 0);
+
+  const std::function<void(DialogUpdating&)> ways[] = {update_ui::PressEscape, WindowManagerClose};
+  for (const auto& way : ways) {
+    update_ui::Script ends;
+    ends.onModal<DialogUpdating>(way);
+    ends.start();
+    EXPECT_EQ(normal.exec(), 0);
+
+    bool forced_stayed = false;
+    update_ui::Script stays;
+    stays.onModal<DialogUpdating>([&](DialogUpdating& window) {
+      way(window);
+      ui_session::Settle();
+      forced_stayed = window.isVisible();
+      window.close();
+    });
+    stays.start();
+    EXPECT_EQ(forced.exec(), 0);
+    EXPECT_TRUE(forced_stayed);
+  }
 }
 
 TEST_F(UpdateWindowsTest, UpToDateWindowShowsTheVersionAndCloses) {

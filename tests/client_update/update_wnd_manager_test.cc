@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "client/util/app_flags.h"
+#include "client/dialogs/dialog_message_box.h"
 #include "client/update/dialog_update.h"
 #include "client/update/dialog_updated.h"
 #include "client/update/dialog_updating.h"
@@ -150,6 +151,8 @@ TEST_F(UpdateWndManagerTest, ClientClosesOnceBothTheSuccessAndTheInstallCame) {
           if (window.isVisible())
             window.reject();
         });
+    if (c.notices.front() == "error")
+      script.onModal<DialogMessageBox>([](DialogMessageBox& box) { box.accept(); });
     ASSERT_TRUE(Run(script)) << c.name;
     ui_session::Settle();
     EXPECT_EQ(main_->closes, c.closes) << c.name;
@@ -158,10 +161,16 @@ TEST_F(UpdateWndManagerTest, ClientClosesOnceBothTheSuccessAndTheInstallCame) {
 }
 
 TEST_F(UpdateWndManagerTest, ErrorClosesTheWindowAndKeepsItsTextAsUtf8) {
+  QString caption, tip;
   Script script;
   script.then([] { return true; }, [&] { manager_->updateProgressBegin(true); })
       .onModal<DialogUpdating>(
           [&](DialogUpdating&) { manager_->showUpdateError("下载失败: über"); })
+      .onModal<DialogMessageBox>([&](DialogMessageBox& box) {
+        caption = box.findChild<QLabel*>("lblCaption")->text();
+        tip = box.findChild<QLabel*>("lblTip")->text();
+        update_ui::ClickChild(box, "btnOk");
+      })
       .then(update_ui::NoModal, [&] {
         manager_->showUpdateError(nullptr);
         manager_->showUpdateSuccess();
@@ -171,6 +180,9 @@ TEST_F(UpdateWndManagerTest, ErrorClosesTheWindowAndKeepsItsTextAsUtf8) {
             (Strings{"updateProgressBegin", "slot_updateProgressBegin",
                      "showUpdateError : 下载失败: über", "showUpdateError : "}))
       << "a success without a window records nothing";
+  EXPECT_EQ(caption, "Update");
+  EXPECT_EQ(tip, "The update could not be downloaded. It will be offered again.")
+      << "told once, for the error that ended the window";
 }
 
 TEST_F(UpdateWndManagerTest, GoingAfterTheControllerMakesNoSecondOne) {

@@ -354,6 +354,36 @@ TEST_F(SimpleHandlerTest, EmbeddedViewFollowsItsNativeView) {
   handler->RegisterObserver(nullptr);
 }
 
+// The page is drawn at its view's device scale, rounded to a whole one, and
+// follows a change of scale (a move to a screen of another density); the
+// zoom stays 1.
+TEST_F(SimpleHandlerTest, PageIsDrawnAtTheDeviceScaleOfItsView) {
+  BrowserFrame frame(800, 600);
+  RecordingObserver observer;
+  auto handler = Open(frame, server_.Url("/title.html"), &observer);
+  ASSERT_TRUE(PumpUntil([&] { return observer.HasTitle(kTitle); }));
+  const unsigned long browser = handler->host()->window()->xid();
+  WebKitWebView* view = handler->host()->view();
+  struct Step {
+    float ratio;
+    std::pair<int, int> physical;
+    const char* page;
+  };
+  for (const Step& step :
+       {Step{2.0f, {600, 400}, "2 300x200"}, Step{1.0f, {300, 200}, "1 300x200"},
+        Step{1.8f, {540, 360}, "2 270x180"}, Step{0.0f, {300, 200}, "1 300x200"}}) {
+    handler->reposCefBrowser(0, 0, 300, 200, step.ratio);
+    EXPECT_TRUE(PumpUntil([&] { return webhost_test::XWindowSize(browser) == step.physical; }))
+        << step.ratio;
+    EXPECT_TRUE(PumpUntil([&] {
+      return Evaluate(view, "devicePixelRatio + ' ' + innerWidth + 'x' + innerHeight") == step.page;
+    })) << step.ratio
+        << ": " << Evaluate(view, "devicePixelRatio + ' ' + innerWidth + 'x' + innerHeight");
+    EXPECT_EQ(webkit_web_view_get_zoom_level(view), 1.0);
+  }
+  handler->RegisterObserver(nullptr);
+}
+
 TEST_F(SimpleHandlerTest, PageRequestsResizeTheTopLevelWindow) {
   BrowserFrame frame(800, 600);
   RecordingObserver observer;

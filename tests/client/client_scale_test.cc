@@ -77,9 +77,13 @@ TEST(ClientScaleTest, ThePageIsDrawnAtTheScaleOfItsWindow) {
   EXPECT_EQ(caption, 2 * kCaptionHeight);
   const int scale = caption / kCaptionHeight;
   const int top = window.y + caption;
-  EXPECT_TRUE(x.Pixel(window.x + 2, top + 2).Near(kBlock, 12));
-  EXPECT_EQ(RunLength(x, window.x, top + 10, 1, 0, kBlock), scale * kBlockSide);
-  EXPECT_EQ(RunLength(x, window.x + 10, top, 0, 1, kBlock), scale * kBlockSide);
+  // The window's left resize band lies over the page's first pixels, so
+  // the block is measured from past it.
+  const int past_band = 20;
+  EXPECT_TRUE(x.Pixel(window.x + past_band, top + 2).Near(kBlock, 12));
+  EXPECT_EQ(past_band + RunLength(x, window.x + past_band, top + 10, 1, 0, kBlock),
+            scale * kBlockSide);
+  EXPECT_EQ(RunLength(x, window.x + past_band, top, 0, 1, kBlock), scale * kBlockSide);
   EXPECT_TRUE(x.Pixel(window.x + scale * kBlockSide + 4, top + 10).Near(kPage, 12));
 
   client.Signal(SIGTERM);

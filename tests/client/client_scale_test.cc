@@ -40,10 +40,9 @@ int RunLength(const XSession& x, int from_x, int from_y, int dx, int dy, const R
 }
 
 TEST(ClientScaleTest, ThePageIsDrawnAtTheScaleOfItsWindow) {
-  client_test::OwnXServer screen(1280, 800);
+  client_test::OwnXServer screen(1280, 800, /*window_manager=*/true);
   ASSERT_FALSE(screen.display().empty());
-  client_test::OwnWindowManager wm(screen.display());
-  ASSERT_TRUE(wm.running());
+  ASSERT_TRUE(screen.has_window_manager());
   XSession x(screen.display());
   TestServer server;
   server.Reply("/main.html", 200,

@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/call_costs.h"
 #include "bench/support/goal.h"
 #include "client/log_config/local_log.h"
 #include "client/log_config/log_file.h"
@@ -42,6 +43,8 @@
 
 namespace {
 
+using bench::Costs;
+using bench::CostsOf;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 3;
@@ -124,16 +127,6 @@ void Measure(int threads,
     worker.join();
   for (const auto& own : mine)
     times.insert(times.end(), own.begin(), own.end());
-}
-
-struct Costs {
-  double median = 0;
-  double p99 = 0;
-};
-
-Costs CostsOf(std::vector<double>& times) {
-  std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], times[times.size() * 99 / 100]};
 }
 
 bool Verdict(const std::string& what, double ratio, double goal, bool at_most) {

@@ -22,12 +22,15 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/call_costs.h"
 #include "client/feedback/report_log.h"
 #include "client/log_config/local_log.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using bench::Costs;
+using bench::CostsOf;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kCalls = 100000;
@@ -35,16 +38,6 @@ constexpr int kBurst = 200;
 constexpr std::chrono::milliseconds kPause{4};
 constexpr double kGoal = 2.0;
 constexpr int kProcesses = 5;
-
-struct Costs {
-  double median = 0;
-  double p99 = 0;
-};
-
-Costs CostsOf(std::vector<double>& times) {
-  std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], times[times.size() * 99 / 100]};
-}
 
 // Calls come in bursts with pauses that let the workers catch up, as a
 // client's events do; a queue that only grows would measure the memory it

@@ -1,11 +1,5 @@
 #include "client/log_config/background_writer.h"
 
-#include "client/log_config/local_log.h"
-
-void RecordWriterTimeOut() {
-  CLocalLog::ShareInstance()->log("log thread is not quited");
-}
-
 bool BackgroundWriter::stop(unsigned long wait_ms) {
   quit_ = true;
   wake();

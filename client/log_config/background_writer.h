@@ -64,15 +64,12 @@ class BackgroundWriter {
   QThread* thread_ = nullptr;
 };
 
-// Writes "log thread is not quited" to the local log: a writer's worker did
-// not end within its wait.
-void RecordWriterTimeOut();
-
 // The singleton pattern over a BackgroundWriter member: T has a private
 // default constructor, `BackgroundWriter writer_`, the loop slot and
 // `finalWrite(std::chrono::milliseconds wait)` (what its destructor would
-// write, waiting at most `wait` for its lock), and befriends
-// WriterSingleton<T>.
+// write, waiting at most `wait` for its lock), a static
+// `RecordOutlivedWorker()` (notes that the worker did not end within its
+// wait), and befriends WriterSingleton<T>.
 template <class T>
 class WriterSingleton {
  public:
@@ -85,7 +82,7 @@ class WriterSingleton {
   }
 
   // The destructor does the final write on the calling thread. A worker
-  // that outlives `wait_ms` is recorded in the local log, and the final
+  // that outlives `wait_ms` is recorded by T, and the final
   // write is then done here all the same; that instance stays alive, since
   // its worker may still use it.
   static void pure(unsigned long wait_ms);
@@ -104,7 +101,7 @@ void WriterSingleton<T>::pure(unsigned long wait_ms) {
     delete instance;
     return;
   }
-  RecordWriterTimeOut();
+  T::RecordOutlivedWorker();
   instance->finalWrite(std::chrono::milliseconds(wait_ms));
   outlived_ = instance;
 }

@@ -35,6 +35,10 @@ CLocalConfig::~CLocalConfig() {
   writeIfDirty();
 }
 
+void CLocalConfig::RecordOutlivedWorker() {
+  CLocalLog::ShareInstance()->log("log thread is not quited");
+}
+
 void CLocalConfig::finalWrite(std::chrono::milliseconds wait) {
   std::unique_lock<std::timed_mutex> hold(lock_, wait);
   if (!hold.owns_lock())

@@ -49,6 +49,8 @@ class CLocalConfig : public QObject {
   // The destructor's write, for a worker that outlived its stop: waits at
   // most `wait` for the lock the worker may hold.
   void finalWrite(std::chrono::milliseconds wait);
+  // Writes "log thread is not quited" to the local log.
+  static void RecordOutlivedWorker();
   // Under lock_.
   bool writeIfDirty();
   bool subBool(const QString& group, const QString& key, bool absent);

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/client/client_e2e.h"
 #include "tests/client/client_run.h"
 #include "tests/client/x_session.h"
 #include "tests/support/object_store.h"
@@ -28,36 +29,16 @@
 #include "tests/support/test_ca.h"
 #include "tests/support/test_server.h"
 
+namespace client_test {
 namespace {
 
-using client_test::ClientInstall;
-using client_test::ClientProcess;
-using client_test::NoProcessLeft;
-using client_test::Rect;
-using client_test::Rgb;
-using client_test::WaitFor;
-using client_test::XSession;
-using client_test::XWindow;
 using test_support::ReadFile;
 using test_support::TestServer;
 using test_support::WriteFile;
 
 constexpr char kWindowName[] = "QUORVAT Test Window";
-constexpr char kUa[] = "QT_UA";
-constexpr Rgb kCaption{230, 234, 237};
-constexpr Rgb kPage{0x12, 0xab, 0x34};
-constexpr Rgb kTitleText{0x21, 0x21, 0x21};
 constexpr Rgb kWhite{0xff, 0xff, 0xff};
 
-// The caption row as the main window's form lays it out: 35 high; after
-// the left margin (15) the three 12-pixel caption buttons 8 apart, then the
-// 24-pixel navigation buttons 20 apart.
-constexpr int kCaptionHeight = 35;
-constexpr int kFirstNavigationX = 15 + 3 * 12 + 2 * 8 + 20;
-int NavigationButtonX(int index) {
-  return kFirstNavigationX + index * (24 + 20) + 12;
-}
-constexpr int kReloadButton = 2;
 // The quit confirmation (424 x 115): "no" and "yes" are 40 x 24, 10 apart,
 // 15 from the right and 11 from the bottom.
 constexpr int kYesX = 424 - 15 - 20;
@@ -82,11 +63,8 @@ class ClientLifeTest : public ::testing::Test {
   }
 
   std::unique_ptr<ClientInstall> Install(const std::string& start_path = "/main.html") {
-    const std::string config = std::string("{\"version\":\"1.2.3\",\"ua\":\"") + kUa +
-                               "\",\"url\":\"" + server_.Url(start_path) + "\"}";
-    const std::string public_config = std::string("{\"Chinese\":false,\"mainWndName\":\"") +
-                                      kWindowName + "\",\"ua\":\"" + kUa + "\"}";
-    return std::make_unique<ClientInstall>(config, public_config);
+    return std::make_unique<ClientInstall>(ConfigJson(server_.Url(start_path)),
+                                           PublicConfigJson(kWindowName));
   }
 
   // The client's top-level windows with the product's name, main first.
@@ -137,9 +115,20 @@ class ClientLifeTest : public ::testing::Test {
     x_.Click(geometry.x + x, geometry.y + kAnswerY);
   }
 
+  // The client has loaded its page, which fetches "/loaded" then.
+  bool PageLoaded() {
+    return server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000));
+  }
+
   void ExpectCleanExit(ClientProcess& client, int timeout_ms = 10000) {
     EXPECT_EQ(client.WaitExit(timeout_ms), 0) << client.Errors();
     EXPECT_TRUE(NoProcessLeft());
+  }
+
+  // Asked to quit, it ends cleanly.
+  void ExpectCleanQuit(ClientProcess& client) {
+    client.Signal(SIGTERM);
+    ExpectCleanExit(client);
   }
 
   std::string OneLog(const ClientInstall& install) {
@@ -176,7 +165,7 @@ TEST_F(ClientLifeTest, StartShowsThePageUnderItsCaptionOnAFreshCache) {
   std::filesystem::create_directory_symlink(outside, cache + "/link");
 
   ClientProcess client(*install, {}, screen_.display());
-  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  ASSERT_TRUE(PageLoaded());
   const XWindow main = MainWindowOf(client);
   ASSERT_NE(main, 0u);
   const Rect geometry = x_.Geometry(main);
@@ -185,8 +174,7 @@ TEST_F(ClientLifeTest, StartShowsThePageUnderItsCaptionOnAFreshCache) {
   EXPECT_FALSE(test_support::Exists(cache + "/entry"));
   EXPECT_EQ(ReadFile(outside + "/keep"), "sentinel");
 
-  client.Signal(SIGTERM);
-  ExpectCleanExit(client);
+  ExpectCleanQuit(client);
   ExpectLinesInOrder(OneLog(*install),
                      {"--browser size : width=", "--close by quit", "--browser_destroyed_ = true"});
 }
@@ -204,8 +192,7 @@ TEST_F(ClientLifeTest, ShippedConfigurationsShareTheBrowsersDataFolder) {
   EXPECT_FALSE(test_support::Exists(data + "/Cache/entry"));
   EXPECT_FALSE(test_support::Exists(install.data_home() + "/Partitions"));
 
-  client.Signal(SIGTERM);
-  ExpectCleanExit(client);
+  ExpectCleanQuit(client);
 }
 
 // A second start raises the running client and ends; it must not delete
@@ -213,7 +200,7 @@ TEST_F(ClientLifeTest, ShippedConfigurationsShareTheBrowsersDataFolder) {
 TEST_F(ClientLifeTest, SecondStartLeavesTheRunningClientAlone) {
   auto install = Install();
   ClientProcess first(*install, {}, screen_.display());
-  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  ASSERT_TRUE(PageLoaded());
   const std::string in_use = install->data_home() + "/" + kUa + "/Partitions/quorva/Cache/in-use";
   WriteFile(in_use, "cached");
 
@@ -223,8 +210,7 @@ TEST_F(ClientLifeTest, SecondStartLeavesTheRunningClientAlone) {
   EXPECT_TRUE(first.Running());
   EXPECT_EQ(server_.RequestCount("/loaded"), 1u);
 
-  first.Signal(SIGTERM);
-  ExpectCleanExit(first);
+  ExpectCleanQuit(first);
 }
 
 // Back, forward, reload and home clear the caption until the page reports
@@ -241,7 +227,7 @@ TEST_F(ClientLifeTest, NavigationClearsTheCaptionUntilTheNewTitle) {
   });
   auto install = Install();
   ClientProcess client(*install, {}, screen_.display());
-  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  ASSERT_TRUE(PageLoaded());
   const XWindow main = MainWindowOf(client);
   ASSERT_NE(main, 0u);
   const Rect geometry = x_.Geometry(main);
@@ -249,13 +235,12 @@ TEST_F(ClientLifeTest, NavigationClearsTheCaptionUntilTheNewTitle) {
   auto title_shown = [&] { return x_.Share(title, kTitleText, 60) > 0.01; };
   ASSERT_TRUE(WaitFor(title_shown));
 
-  x_.Click(geometry.x + NavigationButtonX(kReloadButton), geometry.y + kCaptionHeight / 2);
+  x_.Click(geometry.x + kReloadButtonX, geometry.y + kCaptionHeight / 2);
   EXPECT_TRUE(WaitFor([&] { return !title_shown(); }, 1500));
   EXPECT_TRUE(WaitFor(title_shown));
   EXPECT_EQ(loads.load(), 2);
 
-  client.Signal(SIGTERM);
-  ExpectCleanExit(client);
+  ExpectCleanQuit(client);
 }
 
 // Pages open pop-up windows; each browser keeps one, and the pop-ups close
@@ -278,7 +263,7 @@ TEST_F(ClientLifeTest, PopupWindowsShowTheirPageOneAtATime) {
   server_.Reply("/second.html", 200, Page("second", "#d05030", ""), "text/html");
   auto install = Install("/opener.html");
   ClientProcess client(*install, {}, screen_.display());
-  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  ASSERT_TRUE(PageLoaded());
 
   auto popup_shows = [&](const Rgb& colour) {
     return WaitFor([&] {
@@ -319,7 +304,7 @@ constexpr int kCaptionButtonY = kCaptionHeight / 2;
 TEST_F(ClientLifeTest, FullScreenAndBackByThePointerAtTheTopEdge) {
   auto install = Install();
   ClientProcess client(*install, {}, screen_.display());
-  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  ASSERT_TRUE(PageLoaded());
   const XWindow main = MainWindowOf(client);
   ASSERT_NE(main, 0u);
   ASSERT_TRUE(PageShown(x_.Geometry(main)));
@@ -352,8 +337,7 @@ TEST_F(ClientLifeTest, FullScreenAndBackByThePointerAtTheTopEdge) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(caption_shown());
 
-  client.Signal(SIGTERM);
-  ExpectCleanExit(client);
+  ExpectCleanQuit(client);
 }
 
 // A window never resized before takes the pointer at its right and bottom
@@ -361,7 +345,7 @@ TEST_F(ClientLifeTest, FullScreenAndBackByThePointerAtTheTopEdge) {
 TEST_F(ClientLifeTest, RightAndBottomEdgesResizeOverThePageRightAfterStart) {
   auto install = Install();
   ClientProcess client(*install, {}, screen_.display());
-  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  ASSERT_TRUE(PageLoaded());
   const XWindow main = MainWindowOf(client);
   ASSERT_NE(main, 0u);
   const Rect start = x_.Geometry(main);
@@ -381,8 +365,7 @@ TEST_F(ClientLifeTest, RightAndBottomEdgesResizeOverThePageRightAfterStart) {
   EXPECT_EQ(now.y, start.y);
   EXPECT_TRUE(PageShown(now));
 
-  client.Signal(SIGTERM);
-  ExpectCleanExit(client);
+  ExpectCleanQuit(client);
 }
 
 // Without a runtime folder the one-client lock lies in a data folder that a
@@ -393,7 +376,7 @@ TEST_F(ClientLifeTest, SecondStartOnAFreshProfileWithoutRuntimeFolder) {
   const std::string data = install->dir().Path("fresh/profile/share");
   const std::vector<std::string> environment = {"XDG_RUNTIME_DIR", "XDG_DATA_HOME=" + data};
   ClientProcess first(*install, environment, screen_.display());
-  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  ASSERT_TRUE(PageLoaded());
   struct stat info;
   ASSERT_EQ(stat((data + "/QUORVATEACHER").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -404,8 +387,7 @@ TEST_F(ClientLifeTest, SecondStartOnAFreshProfileWithoutRuntimeFolder) {
   EXPECT_EQ(server_.RequestCount("/loaded"), 1u);
   EXPECT_EQ(x_.WindowsOf(first.pid()).size(), 1u);
 
-  first.Signal(SIGTERM);
-  ExpectCleanExit(first);
+  ExpectCleanQuit(first);
 }
 
 // The close rule (here the quit signal) closes every window, each with its
@@ -427,12 +409,13 @@ TEST_F(ClientLifeTest, CloseRuleWithAPopupOpenEndsTheClientEveryTime) {
     ClientProcess client(*install, {}, screen_.display());
     ASSERT_TRUE(server_.WaitForRequests("/popped", run + 1, std::chrono::milliseconds(20000)));
     ASSERT_TRUE(WaitFor([&] { return NamedWindows(client).size() == 2; }));
-    client.Signal(SIGTERM);
-    ExpectCleanExit(client);
+    ExpectCleanQuit(client);
     if (HasFailure())
       break;
   }
 }
+
+constexpr char kReportTitle[] = "Provide Advice / Report Bugs";
 
 // The feedback road through the client's own windows.
 class ClientFeedbackTest : public ClientLifeTest {
@@ -467,10 +450,40 @@ class ClientFeedbackTest : public ClientLifeTest {
     return found;
   }
 
+  // The report form once the client shows it painted; empty when it did
+  // not come.
+  Rect ReportForm(ClientProcess& client) {
+    const XWindow report = Titled(client, kReportTitle);
+    if (!report)
+      return {};
+    const Rect form = x_.Geometry(report);
+    return WaitFor([&] { return x_.Share(form, kWhite) > 0.6; }) ? form : Rect{};
+  }
+
+  // Fills the form by pointer and keys, at its rows from its layout: the
+  // category `downs` rows down the list, the description typed, the
+  // consent line; then Confirm at the lower right.
+  void Submit(ClientProcess& client,
+              const Rect& form,
+              int downs,
+              const std::vector<const char*>& description) {
+    const size_t windows = x_.WindowsOf(client.pid()).size();
+    x_.Click(form.x + 200, form.y + 62);
+    ASSERT_TRUE(WaitFor([&] { return x_.WindowsOf(client.pid()).size() > windows; }))
+        << "the category list opens";
+    for (int down = 0; down < downs; ++down)
+      x_.Key("Down");
+    x_.Key("Return");
+    ASSERT_TRUE(WaitFor([&] { return x_.WindowsOf(client.pid()).size() == windows; }));
+    x_.Click(form.x + 250, form.y + 130);
+    for (const char* key : description)
+      x_.Key(key);
+    x_.Click(form.x + 60, form.y + 207);
+    x_.Click(form.x + 470, form.y + 333);
+  }
+
   std::unique_ptr<ClientInstall> install_;
 };
-
-constexpr char kReportTitle[] = "Provide Advice / Report Bugs";
 
 // The page's snapshot request opens the report form at once: no shutter, no
 // picture in its tiles. The quit signal during the form ends the client.
@@ -482,7 +495,7 @@ TEST_F(ClientFeedbackTest, SnapshotRequestOpensTheReport) {
                 "text/html");
   Prepare("/snapshot.html");
   ClientProcess client(*install_, Environment(), screen_.display());
-  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  ASSERT_TRUE(PageLoaded());
   const XWindow report = Titled(client, kReportTitle);
   ASSERT_NE(report, 0u);
   const Rect form = x_.Geometry(report);
@@ -492,8 +505,7 @@ TEST_F(ClientFeedbackTest, SnapshotRequestOpensTheReport) {
   EXPECT_EQ(x_.Share(form, kPage), 0.0);
   EXPECT_FALSE(test_support::Exists(shutter_copy()));
 
-  client.Signal(SIGTERM);
-  ExpectCleanExit(client);
+  ExpectCleanQuit(client);
 }
 
 // A report made in the client reaches the local services whole: the
@@ -526,26 +538,9 @@ TEST_F(ClientFeedbackTest, AReportReachesTheServicesWhole) {
        "QUORVAT_FEEDBACK_URL=" + records.Url(kRecordPath), "QUORVAT_FEEDBACK_CA_FILE=" + ca});
   ClientProcess client(*install_, environment, screen_.display());
   ASSERT_TRUE(server_.WaitForRequests(kCategories, 1, std::chrono::milliseconds(20000)));
-  const XWindow report = Titled(client, kReportTitle);
-  ASSERT_NE(report, 0u);
-  const Rect form = x_.Geometry(report);
-  ASSERT_TRUE(WaitFor([&] { return x_.Share(form, kWhite) > 0.6; }));
-
-  // The form's rows from its layout: the category box, the description,
-  // the consent line and Confirm at the lower right.
-  const size_t windows = x_.WindowsOf(client.pid()).size();
-  x_.Click(form.x + 200, form.y + 62);
-  ASSERT_TRUE(WaitFor([&] { return x_.WindowsOf(client.pid()).size() > windows; }))
-      << "the category list opens";
-  x_.Key("Down");
-  x_.Key("Down");
-  x_.Key("Return");
-  ASSERT_TRUE(WaitFor([&] { return x_.WindowsOf(client.pid()).size() == windows; }));
-  x_.Click(form.x + 250, form.y + 130);
-  for (const char* key : {"n", "o", "space", "s", "o", "u", "n", "d"})
-    x_.Key(key);
-  x_.Click(form.x + 60, form.y + 207);
-  x_.Click(form.x + 470, form.y + 333);
+  const Rect form = ReportForm(client);
+  ASSERT_GT(form.width, 0);
+  ASSERT_NO_FATAL_FAILURE(Submit(client, form, 2, {"n", "o", "space", "s", "o", "u", "n", "d"}));
 
   // The success panel's green mark, centred under the caption.
   constexpr Rgb kGreen{0x35, 0xC2, 0x6B};
@@ -576,8 +571,7 @@ TEST_F(ClientFeedbackTest, AReportReachesTheServicesWhole) {
   EXPECT_NE(zip.find(std::filesystem::path(logs_written[0]).filename().string()),
             std::string::npos);
 
-  client.Signal(SIGTERM);
-  ExpectCleanExit(client);
+  ExpectCleanQuit(client);
   for (const auto& entry :
        std::filesystem::recursive_directory_iterator(install_->dir().Path("tmp")))
     EXPECT_TRUE(entry.path().extension() != ".zip" && entry.path().extension() != ".dmp")
@@ -616,22 +610,9 @@ TEST_F(ClientFeedbackTest, QuitSignalDuringTheLogStepEndsCleanly) {
     const size_t asked = server_.RequestCount(kCategories);
     ClientProcess client(*install_, environment, screen_.display());
     ASSERT_TRUE(server_.WaitForRequests(kCategories, asked + 1, std::chrono::milliseconds(20000)));
-    const XWindow report = Titled(client, kReportTitle);
-    ASSERT_NE(report, 0u);
-    const Rect form = x_.Geometry(report);
-    ASSERT_TRUE(WaitFor([&] { return x_.Share(form, kWhite) > 0.6; }));
-
-    // Category, description and consent, then Confirm (the form's layout).
-    const size_t windows = x_.WindowsOf(client.pid()).size();
-    x_.Click(form.x + 200, form.y + 62);
-    ASSERT_TRUE(WaitFor([&] { return x_.WindowsOf(client.pid()).size() > windows; }));
-    x_.Key("Down");
-    x_.Key("Return");
-    ASSERT_TRUE(WaitFor([&] { return x_.WindowsOf(client.pid()).size() == windows; }));
-    x_.Click(form.x + 250, form.y + 130);
-    x_.Key("a");
-    x_.Click(form.x + 60, form.y + 207);
-    x_.Click(form.x + 470, form.y + 333);
+    const Rect form = ReportForm(client);
+    ASSERT_GT(form.width, 0);
+    ASSERT_NO_FATAL_FAILURE(Submit(client, form, 1, {"a"}));
 
     // The step writes the log out right before it zips it.
     std::string log_path;
@@ -642,8 +623,7 @@ TEST_F(ClientFeedbackTest, QuitSignalDuringTheLogStepEndsCleanly) {
           return !log_path.empty() && ReadFile(log_path).find("Generate dmp") != std::string::npos;
         },
         30000));
-    client.Signal(SIGTERM);
-    ExpectCleanExit(client);
+    ExpectCleanQuit(client);
     const std::string errors = client.Errors();
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
@@ -668,7 +648,7 @@ TEST_F(ClientLifeTest, SmallScreenLowersTheMinimumSize) {
   ASSERT_TRUE(x.ok());
   auto install = Install();
   ClientProcess client(*install, {}, small.display());
-  ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+  ASSERT_TRUE(PageLoaded());
   XWindow main = 0;
   ASSERT_TRUE(WaitFor([&] {
     const std::vector<XWindow> windows = x.WindowsOf(client.pid());
@@ -681,8 +661,7 @@ TEST_F(ClientLifeTest, SmallScreenLowersTheMinimumSize) {
   EXPECT_EQ(geometry.width, 1024);
   EXPECT_EQ(geometry.height, 576);
   EXPECT_EQ(x.MinimumSize(main), std::make_pair(800, 576));
-  client.Signal(SIGTERM);
-  ExpectCleanExit(client);
+  ExpectCleanQuit(client);
 }
 
 struct Ending {
@@ -720,7 +699,7 @@ TEST_P(ClientEndingTest, EndsWithStatusZeroAndLeavesNoProcess) {
   }
   ClientProcess client(*install, environment, screen_.display());
   if (!ending.without_browser) {
-    ASSERT_TRUE(server_.WaitForRequests("/loaded", 1, std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(PageLoaded());
   }
   const XWindow main = MainWindowOf(client);
   ASSERT_NE(main, 0u);
@@ -773,3 +752,4 @@ INSTANTIATE_TEST_SUITE_P(Endings,
                          });
 
 }  // namespace
+}  // namespace client_test

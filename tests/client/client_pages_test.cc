@@ -14,39 +14,27 @@
 #include <thread>
 #include <vector>
 
+#include "tests/client/client_e2e.h"
 #include "tests/client/client_run.h"
 #include "tests/client/x_session.h"
 #include "tests/support/closed_port.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_server.h"
 
+namespace client_test {
 namespace {
 
-using client_test::ClientInstall;
-using client_test::ClientProcess;
-using client_test::Rect;
-using client_test::Rgb;
-using client_test::WaitFor;
-using client_test::XSession;
-using client_test::XWindow;
 using test_support::ClosedPort;
 using test_support::ReadFile;
 using test_support::TestServer;
 using test_support::WriteFile;
 
 constexpr char kWindowName[] = "QUORVAT Pages Window";
-constexpr char kUa[] = "QT_UA";
-constexpr int kCaptionHeight = 35;
 // For what waits on the start of a client or a web process.
 constexpr int kStartMs = 30000;
 constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kClassroom{0x12, 0xab, 0x34};
-constexpr Rgb kTitleText{0x21, 0x21, 0x21};
 // The reload button of the host's page for a failed load.
 constexpr Rgb kReloadButton{0x1a, 0x73, 0xe8};
-// The caption's reload button: after the three caption buttons and two
-// navigation buttons (as the main window's form lays them out).
-constexpr int kCaptionReloadX = 15 + 3 * 12 + 2 * 8 + 20 + 2 * (24 + 20) + 12;
 
 const char kClassroomPage[] =
     "<!doctype html><html><head><title>classroom</title><style>html,body{margin:0;height:100%;"
@@ -82,16 +70,13 @@ class ClientPagesTest : public ::testing::Test {
   // An install whose config.json names `url`; `url` may refer to the
   // install's own folder as "$INSTALL".
   std::unique_ptr<ClientInstall> Install(std::string url) {
-    const std::string public_config = std::string("{\"Chinese\":false,\"mainWndName\":\"") +
-                                      kWindowName + "\",\"ua\":\"" + kUa + "\"}";
-    auto install = std::make_unique<ClientInstall>("{}", public_config);
+    auto install = std::make_unique<ClientInstall>("{}", PublicConfigJson(kWindowName));
     const std::string placeholder = "$INSTALL";
     const size_t at = url.find(placeholder);
     if (at != std::string::npos)
       url.replace(at, placeholder.size(), install->dir().path());
-    WriteFile(
-        install->dir().Path("QUORVATEACHER.app/Contents/Resources/config.json"),
-        std::string("{\"version\":\"1.2.3\",\"ua\":\"") + kUa + "\",\"url\":\"" + url + "\"}");
+    WriteFile(install->dir().Path("QUORVATEACHER.app/Contents/Resources/config.json"),
+              ConfigJson(url));
     return install;
   }
 
@@ -137,8 +122,8 @@ class ClientPagesTest : public ::testing::Test {
   bool ClassroomShown(const Rect& page) {
     return WaitFor(
         [&] {
-          return x_.Share({page.x + 20, page.y + 20, page.width - 40, page.height - 40},
-                          kClassroom) > 0.95;
+          return x_.Share({page.x + 20, page.y + 20, page.width - 40, page.height - 40}, kPage) >
+                 0.95;
         },
         kStartMs);
   }
@@ -196,7 +181,7 @@ TEST_F(ClientPagesTest, StartPageShowsTheNativeObjectsAtWork) {
   // The video is what moves on the page: a picture of its canvas's size,
   // in colour; after a reload as well.
   EXPECT_TRUE(VideoPlays(page));
-  x_.Click(page.x + kCaptionReloadX, page.y - kCaptionHeight / 2);
+  x_.Click(page.x + kReloadButtonX, page.y - kCaptionHeight / 2);
   EXPECT_TRUE(server_.WaitForRequests("/lesson.txt", 2));
   EXPECT_TRUE(VideoPlays(page));
 
@@ -276,3 +261,4 @@ TEST_F(ClientPagesTest, SilentClassroomAddressEndsAfterTheAnswerTime) {
 }
 
 }  // namespace
+}  // namespace client_test

@@ -6,8 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <X11/Xlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -251,83 +249,24 @@ bool WindowManagerWanted() {
   return wanted && std::string(wanted) == "openbox";
 }
 
-OwnXServer::OwnXServer(int width, int height, bool window_manager) {
-  int fds[2];
-  if (pipe(fds) != 0)
-    return;
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  std::vector<std::string> inherited;
-  for (char** entry = environ; *entry; ++entry)
-    inherited.push_back(*entry);
-  // It tries display numbers in turn and reports each one in use.
-  pid_ = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                "-nolisten", "tcp"},
-               inherited, "/dev/null");
-  close(fds[1]);
-  if (pid_ > 0)
-    g_own_servers.insert(pid_);
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n')
-    number += c;
-  close(fds[0]);
-  if (number.empty() || !window_manager) {
-    display_ = number.empty() ? "" : ":" + number;
-    return;
-  }
-  std::vector<std::string> environment;
-  for (const std::string& entry : inherited)
-    if (entry.rfind("DISPLAY=", 0) != 0)
-      environment.push_back(entry);
-  environment.push_back("DISPLAY=:" + number);
-  window_manager_ = Spawn({"/usr/bin/openbox", "--sm-disable"}, environment, "/dev/null");
-  if (window_manager_ > 0)
-    g_own_servers.insert(window_manager_);
-  XSession x(":" + number);
-  if (x.ok() && WaitFor([&] { return x.WindowManagerRuns(); }))
-    display_ = ":" + number;
-}
+// A window manager on a display for as long as the object lives.
+class OwnWindowManager {
+ public:
+  explicit OwnWindowManager(const std::string& display);
+  ~OwnWindowManager();
+  OwnWindowManager(const OwnWindowManager&) = delete;
+  OwnWindowManager& operator=(const OwnWindowManager&) = delete;
 
-OwnXServer::~OwnXServer() {
-  if (window_manager_ > 0) {
-    kill(window_manager_, SIGTERM);
-    waitpid(window_manager_, nullptr, 0);
-    g_own_servers.erase(window_manager_);
-  }
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    g_own_servers.erase(pid_);
-  }
-}
+  // True once it manages the display's windows.
+  bool running() const { return running_; }
 
-namespace {
-
-// A window manager announces itself with this property on the root window.
-bool WindowManagerOn(const std::string& display) {
-  Display* connection = XOpenDisplay(display.c_str());
-  if (!connection)
-    return false;
-  const Atom check = XInternAtom(connection, "_NET_SUPPORTING_WM_CHECK", False);
-  Atom type;
-  int format;
-  unsigned long items, after;
-  unsigned char* data = nullptr;
-  const bool found =
-      XGetWindowProperty(connection, DefaultRootWindow(connection), check, 0, 1, False,
-                         AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
-      data && items == 1;
-  if (data)
-    XFree(data);
-  XCloseDisplay(connection);
-  return found;
-}
-
-}  // namespace
+ private:
+  test_support::TempDir home_;
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
 
 OwnWindowManager::OwnWindowManager(const std::string& display) {
-  if (display.empty())
-    return;
   // A home of its own, so that no user's configuration changes its keys.
   pid_ = Spawn({"/usr/bin/openbox", "--sm-disable"},
                Environment({{"DISPLAY", display},
@@ -337,14 +276,18 @@ OwnWindowManager::OwnWindowManager(const std::string& display) {
   if (pid_ <= 0)
     return;
   g_own_servers.insert(pid_);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!(running_ = WindowManagerOn(display)) && std::chrono::steady_clock::now() < end) {
-    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-      g_own_servers.erase(pid_);
-      pid_ = -1;
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  XSession x(display);
+  bool ended = false;
+  WaitFor(
+      [&] {
+        ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+        running_ = !ended && x.ok() && x.WindowManagerRuns();
+        return ended || running_;
+      },
+      20000);
+  if (ended) {
+    g_own_servers.erase(pid_);
+    pid_ = -1;
   }
 }
 
@@ -354,6 +297,29 @@ OwnWindowManager::~OwnWindowManager() {
     waitpid(pid_, nullptr, 0);
     g_own_servers.erase(pid_);
   }
+}
+
+OwnXServer::OwnXServer(int width, int height, bool window_manager) : server_(width, height) {
+  if (server_.pid() > 0)
+    g_own_servers.insert(server_.pid());
+  if (server_.display().empty())
+    return;
+  if (window_manager) {
+    window_manager_ = std::make_unique<OwnWindowManager>(server_.display());
+    if (!window_manager_->running())
+      return;
+  }
+  display_ = server_.display();
+}
+
+OwnXServer::~OwnXServer() {
+  // The window manager ends before its server.
+  window_manager_.reset();
+  g_own_servers.erase(server_.pid());
+}
+
+bool OwnXServer::has_window_manager() const {
+  return window_manager_ && window_manager_->running();
 }
 
 }  // namespace client_test

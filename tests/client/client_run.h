@@ -3,9 +3,11 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/own_xvfb.h"
 #include "tests/support/temp_dir.h"
 
 namespace client_test {
@@ -78,8 +80,12 @@ bool NoProcessLeft(int timeout_ms = 5000);
 // QUORVAT_TEST_WINDOW_MANAGER=openbox, under openbox.
 bool WindowManagerWanted();
 
-// An X server of its own with one screen of the given size, with openbox
-// managing its windows when asked for (and then only once it manages them).
+class OwnWindowManager;
+
+// An X server of its own with one screen of the given size, with a window
+// manager when asked for (and then only once it manages the windows):
+// openbox with its stock configuration, where Alt+F4 closes the focused
+// window.
 class OwnXServer {
  public:
   OwnXServer(int width, int height, bool window_manager = WindowManagerWanted());
@@ -90,30 +96,12 @@ class OwnXServer {
   // ":N", empty when the server (or the asked-for window manager) did not
   // start.
   const std::string& display() const { return display_; }
-  bool has_window_manager() const { return window_manager_ > 0; }
+  bool has_window_manager() const;
 
  private:
-  pid_t pid_ = -1;
-  pid_t window_manager_ = -1;
+  test_support::OwnXvfb server_;
+  std::unique_ptr<OwnWindowManager> window_manager_;
   std::string display_;
-};
-
-// A window manager (openbox, with its stock configuration) on a display,
-// for as long as the object lives. Alt+F4 closes the focused window.
-class OwnWindowManager {
- public:
-  explicit OwnWindowManager(const std::string& display);
-  ~OwnWindowManager();
-  OwnWindowManager(const OwnWindowManager&) = delete;
-  OwnWindowManager& operator=(const OwnWindowManager&) = delete;
-
-  // True once it manages the display's windows.
-  bool running() const { return running_; }
-
- private:
-  test_support::TempDir home_;
-  pid_t pid_ = -1;
-  bool running_ = false;
 };
 
 }  // namespace client_test

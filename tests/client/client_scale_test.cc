@@ -8,27 +8,19 @@
 #include <memory>
 #include <string>
 
+#include "tests/client/client_e2e.h"
 #include "tests/client/client_run.h"
 #include "tests/client/x_session.h"
 #include "tests/support/test_server.h"
 
+namespace client_test {
 namespace {
 
-using client_test::ClientInstall;
-using client_test::ClientProcess;
-using client_test::Rect;
-using client_test::Rgb;
-using client_test::WaitFor;
-using client_test::XSession;
-using client_test::XWindow;
 using test_support::TestServer;
 
 constexpr char kWindowName[] = "QUORVAT Scale Window";
-constexpr Rgb kCaption{230, 234, 237};
-constexpr Rgb kPage{0x12, 0xab, 0x34};
 constexpr Rgb kBlock{0x20, 0x40, 0xc0};
-// The caption's height and the block's side in the window's own units.
-constexpr int kCaptionHeight = 35;
+// The block's side in the window's own units.
 constexpr int kBlockSide = 100;
 
 // How many pixels from (x, y) on, stepping by (dx, dy), show `colour`.
@@ -40,10 +32,9 @@ int RunLength(const XSession& x, int from_x, int from_y, int dx, int dy, const R
 }
 
 TEST(ClientScaleTest, ThePageIsDrawnAtTheScaleOfItsWindow) {
-  client_test::OwnXServer screen(1280, 800);
+  OwnXServer screen(1280, 800, /*window_manager=*/true);
   ASSERT_FALSE(screen.display().empty());
-  client_test::OwnWindowManager wm(screen.display());
-  ASSERT_TRUE(wm.running());
+  ASSERT_TRUE(screen.has_window_manager());
   XSession x(screen.display());
   TestServer server;
   server.Reply("/main.html", 200,
@@ -91,3 +82,4 @@ TEST(ClientScaleTest, ThePageIsDrawnAtTheScaleOfItsWindow) {
 }
 
 }  // namespace
+}  // namespace client_test

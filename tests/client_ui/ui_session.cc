@@ -10,61 +10,23 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "client/resources/client_resources.h"
+#include "tests/support/own_xvfb.h"
 
 namespace ui_session {
 namespace {
 
-// Launches `Xvfb -displayfd` and reads back the display it chose.
-class PrivateServer {
- public:
-  PrivateServer() {
-    int fds[2];
-    if (pipe(fds) != 0)
-      std::abort();
-    pid_ = fork();
-    if (pid_ == 0) {
-      // Goes with the test program, however that ends.
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      int quiet = open("/dev/null", O_WRONLY);
-      dup2(quiet, STDOUT_FILENO);
-      dup2(quiet, STDERR_FILENO);
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten",
-             "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-      number += c;
-    close(fds[0]);
-    if (number.empty()) {
+struct Session {
+  Session() {
+    if (server.display().empty()) {
       std::fprintf(stderr, "Xvfb did not start\n");
       std::abort();
     }
-    display_ = ":" + number;
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
-struct Session {
-  Session() {
     setenv("DISPLAY", server.display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     xdisplay = XOpenDisplay(server.display().c_str());
@@ -75,7 +37,7 @@ struct Session {
     InitClientResources();
   }
 
-  PrivateServer server;
+  test_support::OwnXvfb server{1280, 800, {"-noreset"}};
   ::Display* xdisplay = nullptr;
 };
 

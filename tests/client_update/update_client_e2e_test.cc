@@ -27,7 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using client_test::ClientInstall;
 using client_test::ClientProcess;
-using client_test::OwnWindowManager;
 using client_test::Rect;
 using client_test::Rgb;
 using client_test::WaitFor;
@@ -62,7 +61,8 @@ std::string Package() {
 
 class UpdateClientTest : public ::testing::Test {
  protected:
-  UpdateClientTest() : server_(TestServer::Scheme::kHttps) {}
+  explicit UpdateClientTest(bool window_manager = client_test::WindowManagerWanted())
+      : screen_(1280, 800, window_manager), server_(TestServer::Scheme::kHttps) {}
 
   void SetUp() override {
     ASSERT_FALSE(screen_.display().empty());
@@ -131,7 +131,7 @@ class UpdateClientTest : public ::testing::Test {
     return {};
   }
 
-  client_test::OwnXServer screen_{1280, 800};
+  client_test::OwnXServer screen_;
   XSession x_{screen_.display()};
   TestServer server_;
 };
@@ -191,9 +191,11 @@ TEST_F(UpdateClientTest, UpdateNowInstallsTheUpdateAndStartsTheClientAgain) {
 
 class UpdateClientWmTest : public UpdateClientTest {
  protected:
+  UpdateClientWmTest() : UpdateClientTest(/*window_manager=*/true) {}
+
   void SetUp() override {
     UpdateClientTest::SetUp();
-    ASSERT_TRUE(wm_.running());
+    ASSERT_TRUE(screen_.has_window_manager());
   }
 
   // The client with its log lines echoed to its standard error as they come.
@@ -215,8 +217,6 @@ class UpdateClientWmTest : public UpdateClientTest {
     x_.Click(window.x + window.width / 2, window.y + 20);
     x_.Chord(keys);
   }
-
-  OwnWindowManager wm_{screen_.display()};
 };
 
 const std::vector<const char*> kEscape{"Escape"};

@@ -22,19 +22,12 @@ namespace downloads_test {
 namespace {
 
 using test_support::Exists;
+using test_support::Names;
 using test_support::ReadFile;
 using test_support::RenameCallsWithFlags;
 using test_support::SetRenameFlagsUnsupported;
 using test_support::TestServer;
 using test_support::WriteFile;
-
-// The names in a folder.
-std::set<std::string> Names(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
-}
 
 // Three HTTPS homework hosts on 127.0.0.1, in the order they are tried.
 class HomeworkTest : public DownloadTest {

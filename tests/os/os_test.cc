@@ -1,11 +1,8 @@
 #include "platform/os/os.h"
 
 #include <dlfcn.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/own_xvfb.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -201,44 +199,6 @@ TEST(ScreenSize, DefaultScreenOfTheDisplay) {
   EXPECT_GT(size.height, 0);
 }
 
-// An Xvfb of its own, with one screen of the given size.
-class OwnXvfb {
- public:
-  explicit OwnXvfb(const std::string& screen) {
-    int fds[2];
-    if (pipe(fds) != 0)
-      return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-      number += c;
-    close(fds[0]);
-    if (!number.empty())
-      display_ = ":" + number;
-  }
-  ~OwnXvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 struct MonitorSpec {
   const char* name;
   int x;
@@ -272,7 +232,7 @@ void DeleteMonitors(Display* display, const std::vector<MonitorSpec>& specs) {
 
 // One X screen of 3840x1080 shown by the monitors of each case.
 TEST(ScreenSize, MainMonitorOfTheScreen) {
-  OwnXvfb server("3840x1080x24");
+  test_support::OwnXvfb server(3840, 1080);
   ASSERT_FALSE(server.display().empty());
   ScopedEnv display_name("DISPLAY", server.display().c_str());
   Display* display = XOpenDisplay(server.display().c_str());

@@ -47,4 +47,11 @@ bool Exists(const std::string& path) {
   return fs::exists(path, ec);
 }
 
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
 }  // namespace test_support

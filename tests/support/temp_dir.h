@@ -1,6 +1,7 @@
 #ifndef TESTS_SUPPORT_TEMP_DIR_H_
 #define TESTS_SUPPORT_TEMP_DIR_H_
 
+#include <set>
 #include <string>
 
 namespace test_support {
@@ -27,6 +28,8 @@ void WriteFile(const std::string& path, const std::string& content);
 // The whole file, or the empty text when it cannot be read.
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
+// The names of what a folder holds.
+std::set<std::string> Names(const std::string& folder);
 
 }  // namespace test_support
 

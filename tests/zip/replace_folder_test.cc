@@ -1,6 +1,5 @@
 #include "platform/zip/replace_folder.h"
 
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -11,16 +10,10 @@
 
 namespace {
 
+using test_support::Names;
 using test_support::ReadFile;
 using test_support::TempDir;
 using test_support::WriteFile;
-
-std::set<std::string> Names(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
-}
 
 // With and without renameat2's exchange, a new folder takes the old one's
 // place whole, and a failure leaves the old one where it was.

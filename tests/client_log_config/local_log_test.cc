@@ -294,7 +294,7 @@ TEST_F(LocalLogTest, LinesAfterTheEndGoToStandardErrorFromAnyThread) {
   EXPECT_EQ(Texts(), QStringList({"before"}));
   EXPECT_EQ(QDir(folder_).entryList(QDir::Files).size(), 1);
   for (int t = 0; t < 4; ++t) {
-    for (const std::string text : {"late " + std::to_string(t), "kept " + std::to_string(t)})
+    for (const std::string& text : {"late " + std::to_string(t), "kept " + std::to_string(t)})
       EXPECT_NE(errors.find(" " + text + "\r\n"), std::string::npos) << text << "\n" << errors;
   }
 }

@@ -11,12 +11,9 @@
 #include "client/util/util_screen.h"
 #include "platform/webhost/simple_handler_observer.h"
 
-CefView::CefView(QString url, QWidget* parent) : QWidget(parent) {
+CefView::CefView(QString url, QWidget* parent) : QWidget(parent), url_(std::move(url)) {
   prepareNativeWindow();
-  QTimer::singleShot(0, this, [this, url] {
-    createBrowser(url);
-    addBrowserWindow();
-  });
+  QTimer::singleShot(0, this, &CefView::openBrowser);
 }
 
 CefView::CefView(QWidget* parent) : CefView(QStringLiteral("about:blank"), parent) {}
@@ -63,12 +60,14 @@ void CefView::watchTopLevel() {
     watched_top_level_->installEventFilter(this);
 }
 
-void CefView::createBrowser(const QString& url) {
-  delete implementation_;
+void CefView::openBrowser() {
+  if (implementation_)
+    return;
   // The owner's "default_*" properties give the first size and place.
   const QRect place(property("default_x").toInt(), property("default_y").toInt(),
                     property("default_cx").toInt(), property("default_cy").toInt());
-  implementation_ = new CefViewImplementation(url, place, windowHandle(), this);
+  implementation_ = new CefViewImplementation(url_, place, windowHandle(), this);
+  addBrowserWindow();
 }
 
 void CefView::addBrowserWindow() {

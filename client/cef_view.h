@@ -16,11 +16,11 @@ class CefViewImplementation;
 // main window's page or a pop-up's. Its operations do nothing (or give the
 // stated default) while it has no browser handler. GUI thread only.
 //
-// A main view gets its browser one event-loop turn after construction, so
-// the owner's "default_x/_y/_cx/_cy" properties set right after the
-// constructor give its first size. A pop-up view has its handler at once,
-// since the browser host needs the filled pop-up record when its
-// notification returns.
+// A main view gets its browser one event-loop turn after construction, or
+// earlier through openBrowser, so the owner's "default_x/_y/_cx/_cy"
+// properties set right after the constructor give its first size. A pop-up
+// view has its handler at once, since the browser host needs the filled
+// pop-up record when its notification returns.
 class CefView : public QWidget, private CefViewEvents {
   Q_OBJECT
 
@@ -39,6 +39,11 @@ class CefView : public QWidget, private CefViewEvents {
   // The page's new windows open through `opener`; without one they do not
   // open.
   void setPopupOpener(PopupOpener opener);
+  // Creates the main view's browser and starts its page now, so that the
+  // page loads while the rest of the window is built; once the properties
+  // and every connection to this view's signals are in place. Does nothing
+  // when the view has its browser.
+  void openBrowser();
 
   void navigateToUrl(const QString& url);
   void navigateToString(const QString& content, const QString& url);
@@ -82,7 +87,6 @@ class CefView : public QWidget, private CefViewEvents {
   CefSimplehandler* handler() const;
   void prepareNativeWindow();
   void watchTopLevel();
-  void createBrowser(const QString& url);
   void addBrowserWindow();
   void closePopup();
 
@@ -96,6 +100,8 @@ class CefView : public QWidget, private CefViewEvents {
   void beforeClose() override;
   void windowResized() override;
 
+  // The main view's page.
+  QString url_;
   CefViewImplementation* implementation_ = nullptr;
   PopupOpener popup_opener_;
   QPointer<QWidget> popup_;

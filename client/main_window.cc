@@ -93,6 +93,7 @@ void MainWindow::initViews() {
   }
   initCaptureButton();
   initSystemMenu();
+  view_->openBrowser();
 }
 
 // The application's menu bar, without menus; it is never shown.

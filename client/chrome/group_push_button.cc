@@ -29,6 +29,10 @@ QList<CGroupPushButton*> SearchFromMapGroupButtons(const QString& id) {
 
 CGroupPushButton::CGroupPushButton(QWidget* parent) : QPushButton(parent) {
   setMouseTracking(true);
+  // A click leaves the keyboard focus where it was, as title-bar buttons do:
+  // focus taken by a click would leave with the caption hidden in full
+  // screen, and the focus-out turns the whole group inactive.
+  setFocusPolicy(Qt::TabFocus);
 }
 
 CGroupPushButton::~CGroupPushButton() {

@@ -298,6 +298,8 @@ TEST_F(ClientLifeTest, PopupWindowsShowTheirPageOneAtATime) {
 // (15), close and minimise (12 each, 8 apart).
 constexpr int kFullScreenButtonX = 15 + 2 * (12 + 8) + 6;
 constexpr int kCaptionButtonY = kCaptionHeight / 2;
+constexpr int kCloseButtonX = 15 + 6;
+constexpr Rgb kCloseRed{255, 95, 87};
 
 // Full screen leaves no caption; the pointer at the top edge brings it back
 // over the page, and its full-screen button restores the window.
@@ -336,6 +338,8 @@ TEST_F(ClientLifeTest, FullScreenAndBackByThePointerAtTheTopEdge) {
   EXPECT_TRUE(WaitFor([&] { return caption_shown() && PageShown(x_.Geometry(main)); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(caption_shown());
+  // The window stayed active, so its buttons keep their colours.
+  EXPECT_TRUE(x_.Pixel(kCloseButtonX, kCaptionButtonY).Near(kCloseRed, 30));
 
   ExpectCleanQuit(client);
 }

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <utility>
 
 #include "client/log_config/simple_event.h"
 
@@ -63,47 +62,5 @@ class BackgroundWriter {
   QSimpleEvent* event_ = nullptr;
   QThread* thread_ = nullptr;
 };
-
-// The singleton pattern over a BackgroundWriter member: T has a private
-// default constructor, `BackgroundWriter writer_`, the loop slot and
-// `finalWrite(std::chrono::milliseconds wait)` (what its destructor would
-// write, waiting at most `wait` for its lock), a static
-// `RecordOutlivedWorker()` (notes that the worker did not end within its
-// wait), and befriends WriterSingleton<T>.
-template <class T>
-class WriterSingleton {
- public:
-  static T* share(void (T::*loop)()) {
-    if (!instance_) {
-      instance_ = new T;
-      instance_->writer_.start(instance_, loop);
-    }
-    return instance_;
-  }
-
-  // The destructor does the final write on the calling thread. A worker
-  // that outlives `wait_ms` is recorded by T, and the final
-  // write is then done here all the same; that instance stays alive, since
-  // its worker may still use it.
-  static void pure(unsigned long wait_ms);
-
- private:
-  static inline T* instance_ = nullptr;
-  static inline T* outlived_ = nullptr;
-};
-
-template <class T>
-void WriterSingleton<T>::pure(unsigned long wait_ms) {
-  T* instance = std::exchange(instance_, nullptr);
-  if (!instance)
-    return;
-  if (instance->writer_.stop(wait_ms)) {
-    delete instance;
-    return;
-  }
-  T::RecordOutlivedWorker();
-  instance->finalWrite(std::chrono::milliseconds(wait_ms));
-  outlived_ = instance;
-}
 
 #endif  // CLIENT_BACKGROUND_WRITER_H_

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <utility>
+
 #include "client/log_config/config_file.h"
 #include "client/log_config/local_log.h"
 #include "platform/webhost/webhost_functions.h"
@@ -19,11 +21,24 @@ QString ConfigPath() {
 }  // namespace
 
 CLocalConfig* CLocalConfig::ShareInstance() {
-  return WriterSingleton<CLocalConfig>::share(&CLocalConfig::onThreadWrite);
+  if (!instance_) {
+    instance_ = new CLocalConfig;
+    instance_->writer_.start(instance_, &CLocalConfig::onThreadWrite);
+  }
+  return instance_;
 }
 
 void CLocalConfig::PureInstance() {
-  WriterSingleton<CLocalConfig>::pure(kStopWaitMs);
+  CLocalConfig* instance = std::exchange(instance_, nullptr);
+  if (!instance)
+    return;
+  if (instance->writer_.stop(kStopWaitMs)) {
+    delete instance;
+    return;
+  }
+  CLocalLog::ShareInstance()->log("log thread is not quited");
+  instance->finalWrite(std::chrono::milliseconds(kStopWaitMs));
+  outlived_ = instance;
 }
 
 CLocalConfig::CLocalConfig() : path_(ConfigPath()) {
@@ -33,10 +48,6 @@ CLocalConfig::CLocalConfig() : path_(ConfigPath()) {
 CLocalConfig::~CLocalConfig() {
   std::lock_guard<std::timed_mutex> hold(lock_);
   writeIfDirty();
-}
-
-void CLocalConfig::RecordOutlivedWorker() {
-  CLocalLog::ShareInstance()->log("log thread is not quited");
 }
 
 void CLocalConfig::finalWrite(std::chrono::milliseconds wait) {

@@ -42,15 +42,11 @@ class CLocalConfig : public QObject {
   void onThreadWrite();
 
  private:
-  friend class WriterSingleton<CLocalConfig>;
-
   CLocalConfig();
   ~CLocalConfig() override;
   // The destructor's write, for a worker that outlived its stop: waits at
   // most `wait` for the lock the worker may hold.
   void finalWrite(std::chrono::milliseconds wait);
-  // Writes "log thread is not quited" to the local log.
-  static void RecordOutlivedWorker();
   // Under lock_.
   bool writeIfDirty();
   bool subBool(const QString& group, const QString& key, bool absent);
@@ -61,6 +57,11 @@ class CLocalConfig : public QObject {
   bool dirty_ = false;
   QString path_;
   BackgroundWriter writer_;
+
+  static inline CLocalConfig* instance_ = nullptr;
+  // One whose worker outlived its stop: kept, since the worker may still use
+  // it.
+  static inline CLocalConfig* outlived_ = nullptr;
 };
 
 #endif  // CLIENT_LOCAL_CONFIG_H_

@@ -10,22 +10,11 @@
 #include <cerrno>
 #include <functional>
 
+#include "client/log_config/write_all.h"
+
 namespace {
 
 constexpr qint64 kCopyChunk = 1 << 16;
-
-bool WriteAll(int fd, const char* data, qint64 size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    data += n;
-    size -= n;
-  }
-  return true;
-}
 
 // Opens a fresh file beside `target`, named so that no two writers meet.
 int OpenBeside(const QByteArray& target, QByteArray* name) {

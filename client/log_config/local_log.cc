@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QLoggingCategory>
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <string_view>
@@ -16,6 +15,7 @@
 #include "client/log_config/latin1.h"
 #include "client/log_config/log_stamp.h"
 #include "client/log_config/old_log_files.h"
+#include "client/log_config/write_all.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -65,21 +65,6 @@ char* StampedLine(std::string& line, size_t length) {
   line[kLogStampLength + length] = '\r';
   line[kLogStampLength + length + 1] = '\n';
   return &line[kLogStampLength];
-}
-
-// Without Qt, which may be tearing itself down by then.
-void WriteToStandardError(const std::string& text) {
-  const char* next = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    const ssize_t written = write(STDERR_FILENO, next, left);
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written <= 0)
-      return;
-    next += written;
-    left -= static_cast<size_t>(written);
-  }
 }
 
 QString LogPath() {
@@ -152,7 +137,8 @@ void CLocalLog::queue(const std::string& line, const QString* echo) {
     std::unique_lock<std::mutex> hold(lock_);
     if (ended_) {
       hold.unlock();
-      WriteToStandardError(line);
+      // Without Qt, which may be tearing itself down by then.
+      WriteAll(STDERR_FILENO, line.data(), line.size());
       return;
     }
     pending_ += line;
@@ -213,7 +199,7 @@ void CLocalLog::end() {
     std::lock_guard<std::mutex> hold(lock_);
     left.swap(pending_);
   }
-  WriteToStandardError(left);
+  WriteAll(STDERR_FILENO, left.data(), left.size());
 }
 
 void CLocalLog::onThreadWrite() {

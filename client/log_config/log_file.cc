@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-#include <cerrno>
+#include "client/log_config/write_all.h"
 
 LogFile::~LogFile() {
   if (fd_ >= 0)
@@ -18,21 +18,12 @@ bool writeLogToFile(const std::string& batch, LogFile& file) {
                     O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (file.fd_ < 0)
     return false;
-  const char* next = batch.data();
-  size_t left = batch.size();
-  // A regular file takes the batch in one write; the loop only finishes one
+  // A regular file takes the batch in one write; WriteAll only finishes one
   // that a signal or a full disk cut short.
-  while (left > 0) {
-    const ssize_t written = write(file.fd_, next, left);
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written <= 0) {
-      close(file.fd_);
-      file.fd_ = -1;
-      return false;
-    }
-    next += written;
-    left -= static_cast<size_t>(written);
+  if (!WriteAll(file.fd_, batch.data(), batch.size())) {
+    close(file.fd_);
+    file.fd_ = -1;
+    return false;
   }
   return true;
 }

@@ -16,6 +16,9 @@ namespace bounded_json {
 // Arrays and objects nested deeper than this are refused.
 constexpr size_t kMaxDepth = 200;
 
+// The UTF-8 byte-order mark, which Parse skips at the start of a text.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 // Passes every parse event on to `Handler` and refuses the container that
 // would go past `max_depth`.
 template <typename Handler>
@@ -66,7 +69,6 @@ bool Parse(rapidjson::Document* document,
            const char* text,
            size_t size,
            size_t max_depth = kMaxDepth) {
-  static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
   if (size >= 3 && std::char_traits<char>::compare(text, kByteOrderMark, 3) == 0) {
     text += 3;
     size -= 3;

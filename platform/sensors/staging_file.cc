@@ -48,9 +48,8 @@ uint64_t HeaderOffset(const std::string& content) {
 // the parser would skip, means the line is torn or foreign: it would spoil
 // its batch.
 bool IsEvent(const std::string& line) {
-  static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
   rapidjson::Document event;
-  return line.find('\0') == std::string::npos && line.rfind(kByteOrderMark, 0) != 0 &&
+  return line.find('\0') == std::string::npos && line.rfind(bounded_json::kByteOrderMark, 0) != 0 &&
          bounded_json::Parse<rapidjson::kParseValidateEncodingFlag>(&event, line) &&
          event.IsObject();
 }

@@ -47,7 +47,6 @@ std::vector<PageFrameBuffer> Make(const CefRefPtr<CefV8Context>& context,
     if (!frame)
       break;
     frame.context = context;
-    frame.length = length;
     made.push_back(std::move(frame));
   }
   context->Exit();

@@ -14,7 +14,6 @@ struct PageFrameBuffer {
   CefRefPtr<CefV8Context> context;  // where it was made
   CefRefPtr<CefV8Value> buffer;
   void* bytes = nullptr;
-  size_t length = 0;
 
   explicit operator bool() const { return bytes != nullptr; }
 };

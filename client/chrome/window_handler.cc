@@ -166,6 +166,7 @@ void WindowHandler::ensureResizeBands() {
     resize_bands_.append(band);
   }
   placeResizeBands();
+  raiseAbovePage();
 }
 
 void WindowHandler::placeResizeBands() {
@@ -182,7 +183,6 @@ void WindowHandler::placeResizeBands() {
     resize_bands_[i]->setGeometry(places[i]);
     resize_bands_[i]->setVisible(shown);
   }
-  raiseAbovePage();
 }
 
 // QWidget::raise skips the native restack when the widget already is its
@@ -268,6 +268,7 @@ bool WindowHandler::eventFilter(QObject* watched, QEvent* event) {
       if (!resize_bands_.isEmpty())
         watchNativeChildren();
       placeResizeBands();
+      raiseAbovePage();
       break;
     case QEvent::Resize:
       placeResizeBands();
@@ -292,6 +293,7 @@ void WindowHandler::onWindowStateChange() {
   const bool fullScreen = widget_->isFullScreen();
   HideTitleBarUsingOC(widget_, flags_, !fullScreen);
   placeResizeBands();
+  raiseAbovePage();
   QWidget* caption = captionWidget();
   if (!caption || !root_layout_)
     return;

@@ -164,7 +164,6 @@ bool DialogAdvReport::uploadPictures() {
     return false;
   Log()->log("upload Pictures start");
   auto* manager = new NetworkManager(this);
-  manager->userObject = tile;
   QPointer<WidgetImagePreviewFull> target(tile);
   connect(manager, &NetworkManager::uploadFileResult_Qiniu, manager,
           [this, manager, target](NetworkReply_Qiniu* reply) {

@@ -34,7 +34,6 @@ class SingleInstance : public QObject {
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  const std::string& folder() const { return folder_; }
   // kUnavailable when the folder cannot be made or used, or the lock file
   // cannot be opened or locked; failure() then says why.
   Lock Acquire();
